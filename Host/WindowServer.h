@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Domain/Expected.h"
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/PropertyValue.h"
 #include "Host/Subscription.h"
 
@@ -44,8 +45,8 @@ public:
 
     virtual ~WindowServer() = default;
 
-    // The window list: a list of window descriptions (dictionaries with "kCGWindowNumber",
-    // "kCGWindowOwnerPID", "kCGWindowLayer", "kCGWindowName", "kCGWindowBounds", ...), front to back;
+    // The window list: a list of window descriptions (dictionaries keyed by the names in
+    // `WindowProperty`: the window's number, owner, layer, title, bounds, ...), front to back;
     // absent when the system gives none.
     virtual std::optional<PropertyValue> windowList(std::uint32_t options,
                                                     std::uint32_t relativeToWindow) = 0;

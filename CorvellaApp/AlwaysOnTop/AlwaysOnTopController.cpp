@@ -5,6 +5,7 @@
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Platform/WindowManagerCalls.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/Host.h"
 
 #include <QApplication>
@@ -64,14 +65,14 @@ std::optional<double> number(const PropertyValue::Dictionary& description, std::
 
 // The window's rectangle as the window list gives it.
 std::optional<WindowRect> listedBounds(const PropertyValue::Dictionary& description) {
-    const auto found = description.find("kCGWindowBounds");
+    const auto found = description.find(WindowProperty::bounds);
     const auto* bounds = found == description.end() ? nullptr : found->second.dictionary();
     if (!bounds)
         return std::nullopt;
-    const auto x = number(*bounds, "X");
-    const auto y = number(*bounds, "Y");
-    const auto width = number(*bounds, "Width");
-    const auto height = number(*bounds, "Height");
+    const auto x = number(*bounds, WindowProperty::boundsX);
+    const auto y = number(*bounds, WindowProperty::boundsY);
+    const auto width = number(*bounds, WindowProperty::boundsWidth);
+    const auto height = number(*bounds, WindowProperty::boundsHeight);
     if (!x || !y || !width || !height)
         return std::nullopt;
     return WindowRect{*x, *y, *width, *height};
@@ -93,14 +94,14 @@ std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::Win
         return std::nullopt;
     for (const PropertyValue& window : *windows) {
         const auto* description = window.dictionary();
-        if (!description || integer(*description, "kCGWindowOwnerPID") != pid ||
-            integer(*description, "kCGWindowLayer").value_or(-1) != 0)
+        if (!description || integer(*description, WindowProperty::ownerPid) != pid ||
+            integer(*description, WindowProperty::layer).value_or(-1) != 0)
             continue;
-        const auto id = integer(*description, "kCGWindowNumber");
+        const auto id = integer(*description, WindowProperty::number);
         if (!id || *id <= 0 || *id > std::int64_t(UINT32_MAX))
             continue;
         std::string title;
-        if (const auto name = description->find("kCGWindowName"); name != description->end())
+        if (const auto name = description->find(WindowProperty::name); name != description->end())
             if (const auto* text = name->second.text())
                 title = *text;
         return std::pair{std::uint32_t(*id), title};
@@ -229,7 +230,7 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
                     title = *text;
             } else if (const auto listed = listedWindow(dependencies_.windowServer, windowID)) {
                 // A desktop that tells only which window has the focus: the window list names it.
-                if (const auto name = listed->find("kCGWindowName"); name != listed->end())
+                if (const auto name = listed->find(WindowProperty::name); name != listed->end())
                     if (const auto* text = name->second.text())
                         title = *text;
             }
@@ -305,7 +306,7 @@ void AlwaysOnTopController::dropClosedWindows() {
     std::set<std::int64_t> listed;
     for (const PropertyValue& window : *windows)
         if (const auto* description = window.dictionary())
-            if (const auto id = integer(*description, "kCGWindowNumber"))
+            if (const auto id = integer(*description, WindowProperty::number))
                 listed.insert(*id);
     // A window gone has nothing left for the window manager to let go.
     const std::size_t before = pins_.size();
@@ -385,7 +386,7 @@ void AlwaysOnTopController::update() {
         const bool noTree = !minimizedRead && minimizedRead.kind() == host::AXError::apiDisabled;
         bool minimized = false;
         if (noTree) {
-            const auto found = listed->find("kCGWindowIsOnscreen");
+            const auto found = listed->find(WindowProperty::isOnScreen);
             const bool* onScreen = found == listed->end() ? nullptr : found->second.boolean();
             minimized = onShownDesktop && onScreen && !*onScreen;
         } else if (minimizedRead) {

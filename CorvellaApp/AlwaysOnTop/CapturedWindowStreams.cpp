@@ -1,6 +1,7 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 
 #include "CorvellaApp/Windows/WindowPictureImage.h"
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/Host.h"
 
 namespace corvella {
@@ -18,7 +19,7 @@ bool isListed(host::WindowServer& windowServer, std::uint32_t windowID) {
         const auto* description = window.dictionary();
         if (!description)
             continue;
-        const auto number = description->find("kCGWindowNumber");
+        const auto number = description->find(WindowProperty::number);
         if (number == description->end())
             continue;
         if (const auto* value = number->second.get<std::int64_t>(); value && *value == std::int64_t(windowID))

@@ -1,5 +1,7 @@
 #include "CorvellaCore/Dock/ActivationOrder.h"
 
+#include "CorvellaCore/Domain/WindowProperties.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -21,11 +23,11 @@ std::vector<std::int32_t> onScreenOrder(const PropertyValue& windowList) {
     if (!windows)
         return result;
     for (const PropertyValue& window : *windows) {
-        const PropertyValue* layer = window.find("kCGWindowLayer");
+        const PropertyValue* layer = window.find(WindowProperty::layer);
         const std::int64_t* layerNumber = layer ? layer->get<std::int64_t>() : nullptr;
         if (!layerNumber || *layerNumber != 0)
             continue;
-        const PropertyValue* owner = window.find("kCGWindowOwnerPID");
+        const PropertyValue* owner = window.find(WindowProperty::ownerPid);
         const std::int64_t* pid = owner ? owner->get<std::int64_t>() : nullptr;
         if (!pid || *pid < std::numeric_limits<std::int32_t>::min() ||
             *pid > std::numeric_limits<std::int32_t>::max())

@@ -1,5 +1,7 @@
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
+#include "CorvellaCore/Domain/WindowProperties.h"
+
 #include <limits>
 #include <optional>
 
@@ -8,7 +10,7 @@ namespace corvella::WindowDescriptions {
 namespace {
 
 std::optional<std::uint32_t> windowNumber(const PropertyValue& window) {
-    const PropertyValue* number = window.find("kCGWindowNumber");
+    const PropertyValue* number = window.find(WindowProperty::number);
     const std::optional<std::int64_t> value = number ? number->integerValue() : std::nullopt;
     if (!value || *value < 0 || *value > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
@@ -16,7 +18,7 @@ std::optional<std::uint32_t> windowNumber(const PropertyValue& window) {
 }
 
 std::optional<std::int32_t> ownerPid(const PropertyValue& window) {
-    const PropertyValue* owner = window.find("kCGWindowOwnerPID");
+    const PropertyValue* owner = window.find(WindowProperty::ownerPid);
     const std::optional<std::int64_t> value = owner ? owner->integerValue() : std::nullopt;
     if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
         *value > std::numeric_limits<std::int32_t>::max())
@@ -25,7 +27,7 @@ std::optional<std::int32_t> ownerPid(const PropertyValue& window) {
 }
 
 bool isNormalLayer(const PropertyValue& window) {
-    const PropertyValue* layer = window.find("kCGWindowLayer");
+    const PropertyValue* layer = window.find(WindowProperty::layer);
     const std::int64_t* value = layer ? layer->get<std::int64_t>() : nullptr;
     return value && *value == 0;
 }
@@ -52,16 +54,17 @@ std::vector<WindowRecord> records(const PropertyValue& windowList, const std::un
         const std::optional<std::uint32_t> number = windowNumber(window);
         if (!number)
             continue;
-        const PropertyValue* name = window.find("kCGWindowName");
+        const PropertyValue* name = window.find(WindowProperty::name);
         const std::string* title = name ? name->text() : nullptr;
-        const PropertyValue* bounds = window.find("kCGWindowBounds");
+        const PropertyValue* bounds = window.find(WindowProperty::bounds);
         if (bounds && !bounds->dictionary())
             bounds = nullptr;
         result.push_back({
             .windowID = *number,
             .pid = *pid,
             .title = title ? *title : std::string(),
-            .size = {boundsNumber(bounds, "Width"), boundsNumber(bounds, "Height")},
+            .size = {boundsNumber(bounds, WindowProperty::boundsWidth),
+                     boundsNumber(bounds, WindowProperty::boundsHeight)},
             .spaces = {},
         });
     }
@@ -88,7 +91,7 @@ std::unordered_set<std::uint32_t> onScreen(const PropertyValue& windowList) {
     if (!windows)
         return result;
     for (const PropertyValue& window : *windows) {
-        const PropertyValue* flag = window.find("kCGWindowIsOnscreen");
+        const PropertyValue* flag = window.find(WindowProperty::isOnScreen);
         const bool* isOn = flag ? flag->boolean() : nullptr;
         if (!isOn || !*isOn)
             continue;

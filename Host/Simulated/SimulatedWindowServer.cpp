@@ -1,5 +1,7 @@
 #include "Host/Simulated/SimulatedWindowServer.h"
 
+#include "CorvellaCore/Domain/WindowProperties.h"
+
 #include <string>
 
 namespace corvella::host {
@@ -41,21 +43,22 @@ std::optional<PropertyValue> SimulatedWindowServer::windowList(std::uint32_t opt
             continue;
         const SimulatedApplication* owner = desktop_.application(window.ownerPid);
         PropertyValue::Dictionary description{
-            {"kCGWindowNumber", PropertyValue(std::int64_t{window.number})},
-            {"kCGWindowOwnerPID", PropertyValue(std::int64_t{window.ownerPid})},
-            {"kCGWindowLayer", PropertyValue(std::int64_t{window.layer})},
-            {"kCGWindowIsOnscreen", PropertyValue(window.onScreen)},
-            {"kCGWindowAlpha", PropertyValue(1.0)},
-            {"kCGWindowBounds",
-             PropertyValue(PropertyValue::Dictionary{{"X", PropertyValue(window.frame.x)},
-                                                     {"Y", PropertyValue(window.frame.y)},
-                                                     {"Width", PropertyValue(window.frame.width)},
-                                                     {"Height", PropertyValue(window.frame.height)}})},
+            {WindowProperty::number, PropertyValue(std::int64_t{window.number})},
+            {WindowProperty::ownerPid, PropertyValue(std::int64_t{window.ownerPid})},
+            {WindowProperty::layer, PropertyValue(std::int64_t{window.layer})},
+            {WindowProperty::isOnScreen, PropertyValue(window.onScreen)},
+            {WindowProperty::alpha, PropertyValue(1.0)},
+            {WindowProperty::bounds,
+             PropertyValue(PropertyValue::Dictionary{
+                 {WindowProperty::boundsX, PropertyValue(window.frame.x)},
+                 {WindowProperty::boundsY, PropertyValue(window.frame.y)},
+                 {WindowProperty::boundsWidth, PropertyValue(window.frame.width)},
+                 {WindowProperty::boundsHeight, PropertyValue(window.frame.height)}})},
         };
         if (!window.title.empty())
-            description["kCGWindowName"] = PropertyValue(window.title);
+            description[WindowProperty::name] = PropertyValue(window.title);
         if (owner)
-            description["kCGWindowOwnerName"] = PropertyValue(owner->name);
+            description[WindowProperty::ownerName] = PropertyValue(owner->name);
         list.emplace_back(std::move(description));
     }
     return PropertyValue(std::move(list));

@@ -2,6 +2,7 @@
 // session where it was enabled before the shell started: native windows listed, pictured, kept
 // above and pasted into; the switcher's keys held by the shell; the gate that answers the owner of
 // the program's name alone; and the module build checked by gjs's own module loader.
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/Linux/Files/KernelFile.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Shell/GnomeShellExtension.h"
@@ -266,14 +267,14 @@ TEST_P(GnomeShellWindowToolsTest, TheWindowBindingsReachNativeWindowsThroughTheE
     for (const auto& entry : *list->array()) {
         const auto* description = entry.dictionary();
         ASSERT_TRUE(description);
-        const auto name = description->find("kCGWindowName");
+        const auto name = description->find(WindowProperty::name);
         const std::string title =
             name != description->end() && name->second.text() ? *name->second.text() : "";
         titles.push_back(title);
         if (title == "Corvella binding first")
-            firstNumber = description->at("kCGWindowNumber").integerValue();
+            firstNumber = description->at(WindowProperty::number).integerValue();
         if (title == "Corvella binding second")
-            secondNumber = description->at("kCGWindowNumber").integerValue();
+            secondNumber = description->at(WindowProperty::number).integerValue();
     }
     ASSERT_TRUE(firstNumber && secondNumber);
     // The window opened last is in front.

@@ -1,6 +1,7 @@
 // The window list and desktops of an X11 desktop, on a private Xvfb started by the test (skipped
 // when Xvfb is not installed). The test's own client stands in for the window manager: it keeps
 // the EWMH properties on the root window and receives the requests sent to it.
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "CorvellaCore/Switcher/DisplaySpaces.h"
 #include "Host/Linux/X11/LinuxEwmhWindows.h"
 #include "Host/Linux/X11/LinuxWindowServer.h"
@@ -116,7 +117,7 @@ private:
 std::vector<std::int64_t> numbers(const PropertyValue& list) {
     std::vector<std::int64_t> result;
     for (const PropertyValue& description : *list.array())
-        result.push_back(*(*description.dictionary()).at("kCGWindowNumber").integerValue());
+        result.push_back(*(*description.dictionary()).at(WindowProperty::number).integerValue());
     return result;
 }
 
@@ -190,20 +191,20 @@ TEST(LinuxWindowServerOnX11Test, ClientListBecomesTheWindowListFrontToBackWithDe
               (std::vector<std::int64_t>{std::int64_t(panel), std::int64_t(hidden), std::int64_t(sticky),
                                          std::int64_t(elsewhere), std::int64_t(editor)}));
     const PropertyValue::Dictionary& first = *all->array()->back().dictionary();
-    EXPECT_EQ(first.at("kCGWindowOwnerPID").integerValue(), 100);
-    EXPECT_EQ(*first.at("kCGWindowName").text(), std::string("Trình soạn — notes.txt"));
-    EXPECT_EQ(first.at("kCGWindowLayer").integerValue(), 0);
-    const PropertyValue::Dictionary& bounds = *first.at("kCGWindowBounds").dictionary();
-    EXPECT_EQ(bounds.at("X").doubleValue(), 10);
-    EXPECT_EQ(bounds.at("Y").doubleValue(), 20);
-    EXPECT_EQ(bounds.at("Width").doubleValue(), 300);
-    EXPECT_EQ(bounds.at("Height").doubleValue(), 200);
+    EXPECT_EQ(first.at(WindowProperty::ownerPid).integerValue(), 100);
+    EXPECT_EQ(*first.at(WindowProperty::name).text(), std::string("Trình soạn — notes.txt"));
+    EXPECT_EQ(first.at(WindowProperty::layer).integerValue(), 0);
+    const PropertyValue::Dictionary& bounds = *first.at(WindowProperty::bounds).dictionary();
+    EXPECT_EQ(bounds.at(WindowProperty::boundsX).doubleValue(), 10);
+    EXPECT_EQ(bounds.at(WindowProperty::boundsY).doubleValue(), 20);
+    EXPECT_EQ(bounds.at(WindowProperty::boundsWidth).doubleValue(), 300);
+    EXPECT_EQ(bounds.at(WindowProperty::boundsHeight).doubleValue(), 200);
     const PropertyValue::Dictionary& second = *(*all->array())[3].dictionary();
-    EXPECT_EQ(*second.at("kCGWindowName").text(), std::string("plain"));
+    EXPECT_EQ(*second.at(WindowProperty::name).text(), std::string("plain"));
     // A window that names no process (of the right type) is its X client's, as the X server
     // knows it: this test's own process made it.
-    EXPECT_EQ(second.at("kCGWindowOwnerPID").integerValue(), ::getpid());
-    EXPECT_EQ((*(*all->array())[2].dictionary()).at("kCGWindowLayer").integerValue(),
+    EXPECT_EQ(second.at(WindowProperty::ownerPid).integerValue(), ::getpid());
+    EXPECT_EQ((*(*all->array())[2].dictionary()).at(WindowProperty::layer).integerValue(),
               LinuxWindowServer::aboveLayer);
 
     const auto onScreen =

@@ -1,5 +1,6 @@
 // The simulated desktop that feature tests drive: its accessibility elements follow its windows, and
 // its symbolic shortcuts outlive one object when they have a state file.
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/Simulated/SimulatedHost.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -45,7 +46,7 @@ TEST(SimulatedDesktopTest, WindowListHonoursItsOptions) {
         std::vector<std::int64_t> result;
         const auto list = host.windowServer.windowList(options, relative);
         for (const PropertyValue& window : *list->array())
-            result.push_back(*window.find("kCGWindowNumber")->integerValue());
+            result.push_back(*window.find(WindowProperty::number)->integerValue());
         return result;
     };
     EXPECT_EQ(numbers(WindowServer::excludeDesktopElements, 0), (std::vector<std::int64_t>{1, 2}));
@@ -53,8 +54,8 @@ TEST(SimulatedDesktopTest, WindowListHonoursItsOptions) {
               (std::vector<std::int64_t>{1}));
     EXPECT_EQ(numbers(WindowServer::optionIncludingWindow, 2), (std::vector<std::int64_t>{2}));
     const PropertyValue first = host.windowServer.windowList(0, 0)->array()->front();
-    EXPECT_EQ(*first.find("kCGWindowName")->text(), "Shown");
-    EXPECT_EQ(*first.find("kCGWindowBounds")->find("Width")->doubleValue(), 800.0);
+    EXPECT_EQ(*first.find(WindowProperty::name)->text(), "Shown");
+    EXPECT_EQ(*first.find(WindowProperty::bounds)->find(WindowProperty::boundsWidth)->doubleValue(), 800.0);
 }
 
 TEST(SimulatedSymbolicHotKeysTest, StateFileIsSharedBetweenInstances) {

@@ -1,5 +1,6 @@
 #include "Host/Linux/X11/LinuxWindowServer.h"
 
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
 #include "Host/Linux/Shell/GnomeShellWindows.h"
 
@@ -62,19 +63,19 @@ std::optional<PropertyValue> LinuxWindowServer::windowList(std::uint32_t options
                                    : window.isAbove        ? aboveLayer
                                                            : 0;
         PropertyValue::Dictionary description{
-            {"kCGWindowNumber", PropertyValue(std::int64_t{window.id})},
-            {"kCGWindowOwnerPID", PropertyValue(std::int64_t{window.pid})},
-            {"kCGWindowLayer", PropertyValue(layer)},
-            {"kCGWindowIsOnscreen", PropertyValue(onScreen)},
-            {"kCGWindowAlpha", PropertyValue(1.0)},
-            {"kCGWindowBounds",
-             PropertyValue(PropertyValue::Dictionary{{"X", PropertyValue(window.x)},
-                                                     {"Y", PropertyValue(window.y)},
-                                                     {"Width", PropertyValue(window.width)},
-                                                     {"Height", PropertyValue(window.height)}})},
+            {WindowProperty::number, PropertyValue(std::int64_t{window.id})},
+            {WindowProperty::ownerPid, PropertyValue(std::int64_t{window.pid})},
+            {WindowProperty::layer, PropertyValue(layer)},
+            {WindowProperty::isOnScreen, PropertyValue(onScreen)},
+            {WindowProperty::alpha, PropertyValue(1.0)},
+            {WindowProperty::bounds, PropertyValue(PropertyValue::Dictionary{
+                                         {WindowProperty::boundsX, PropertyValue(window.x)},
+                                         {WindowProperty::boundsY, PropertyValue(window.y)},
+                                         {WindowProperty::boundsWidth, PropertyValue(window.width)},
+                                         {WindowProperty::boundsHeight, PropertyValue(window.height)}})},
         };
         if (!window.title.empty())
-            description["kCGWindowName"] = PropertyValue(window.title);
+            description[WindowProperty::name] = PropertyValue(window.title);
         list.emplace_back(std::move(description));
     }
     return PropertyValue(std::move(list));

@@ -1,4 +1,5 @@
 #include "CorvellaCore/Dock/ActivationOrder.h"
+#include "CorvellaCore/Domain/WindowProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using ActivationOrder::AppFacts;
 using Order = std::vector<std::int32_t>;
 
 PropertyValue window(PropertyValue layer, PropertyValue owner) {
-    return PropertyValue(PropertyValue::Dictionary{{"kCGWindowLayer", std::move(layer)},
-                                                   {"kCGWindowOwnerPID", std::move(owner)}});
+    return PropertyValue(PropertyValue::Dictionary{{WindowProperty::layer, std::move(layer)},
+                                                   {WindowProperty::ownerPid, std::move(owner)}});
 }
 
 AppFacts app(std::int32_t pid, bool regular = true, bool hidden = false, bool fileManager = false) {
@@ -38,8 +39,8 @@ TEST(ActivationOrderTests, SeedsFromNormalLayerOwnersFrontToBack) {
         window("0", 13),
         window(0, std::int64_t{1} << 40), // an owner beyond 32 bits
         window(0, "14"),
-        PropertyValue(PropertyValue::Dictionary{{"kCGWindowOwnerPID", 15}}), // no layer
-        PropertyValue(7),                                                    // not a dictionary
+        PropertyValue(PropertyValue::Dictionary{{WindowProperty::ownerPid, 15}}), // no layer
+        PropertyValue(7),                                                         // not a dictionary
         window(0, 16),
     });
     EXPECT_EQ(ActivationOrder::onScreenOrder(list), (Order{10, 11, 16}));

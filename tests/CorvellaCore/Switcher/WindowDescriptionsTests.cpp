@@ -1,3 +1,4 @@
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,9 @@ using List = PropertyValue::Array;
 namespace {
 
 PropertyValue window(PropertyValue number, PropertyValue pid, PropertyValue layer = std::int64_t{0}) {
-    return Dict{{"kCGWindowNumber", std::move(number)},
-                {"kCGWindowOwnerPID", std::move(pid)},
-                {"kCGWindowLayer", std::move(layer)}};
+    return Dict{{WindowProperty::number, std::move(number)},
+                {WindowProperty::ownerPid, std::move(pid)},
+                {WindowProperty::layer, std::move(layer)}};
 }
 
 PropertyValue with(PropertyValue description, const std::string& key, PropertyValue value) {
@@ -28,13 +29,14 @@ PropertyValue with(PropertyValue description, const std::string& key, PropertyVa
 TEST(WindowDescriptions, KeepsOnlyNormalWindowsOfListedOwnersInListOrder) {
     const PropertyValue list = List{
         window(std::int64_t{7}, std::int64_t{10}),
-        window(std::int64_t{8}, std::int64_t{11}),                         // owner not listed
-        window(std::int64_t{9}, std::int64_t{10}, std::int64_t{3}),        // floating layer
-        window(std::int64_t{10}, std::int64_t{10}, 0.0),                   // layer not an integer
-        window(std::int64_t{-1}, std::int64_t{10}),                        // number below 0
-        window(std::int64_t{0x1'0000'0000}, std::int64_t{10}),             // number beyond 32 bits
-        window(std::int64_t{0xFFFF'FFFF}, std::int64_t{10}),               // largest number
-        Dict{{"kCGWindowOwnerPID", std::int64_t{10}}, {"kCGWindowLayer", std::int64_t{0}}}, // no number
+        window(std::int64_t{8}, std::int64_t{11}),                  // owner not listed
+        window(std::int64_t{9}, std::int64_t{10}, std::int64_t{3}), // floating layer
+        window(std::int64_t{10}, std::int64_t{10}, 0.0),            // layer not an integer
+        window(std::int64_t{-1}, std::int64_t{10}),                 // number below 0
+        window(std::int64_t{0x1'0000'0000}, std::int64_t{10}),      // number beyond 32 bits
+        window(std::int64_t{0xFFFF'FFFF}, std::int64_t{10}),        // largest number
+        Dict{{WindowProperty::ownerPid, std::int64_t{10}},
+             {WindowProperty::layer, std::int64_t{0}}}, // no number
         window(std::int64_t{3}, std::int64_t{12}),
     };
     const std::vector<WindowRecord> records = WindowDescriptions::records(list, {10, 12});
@@ -46,13 +48,17 @@ TEST(WindowDescriptions, KeepsOnlyNormalWindowsOfListedOwnersInListOrder) {
 }
 
 TEST(WindowDescriptions, TitleAndSizeFallBackToEmptyAndZero) {
-    const PropertyValue named = with(with(window(std::int64_t{1}, std::int64_t{5}), "kCGWindowName", "Inbox"),
-                                     "kCGWindowBounds", Dict{{"Width", 800.5}, {"Height", std::int64_t{600}}});
-    const PropertyValue partial = with(window(std::int64_t{2}, std::int64_t{5}), "kCGWindowBounds",
-                                       Dict{{"Width", "wide"}, {"Height", std::numeric_limits<double>::quiet_NaN()}});
-    const PropertyValue notDictionary = with(window(std::int64_t{3}, std::int64_t{5}), "kCGWindowBounds", List{});
-    const std::vector<WindowRecord> records =
-        WindowDescriptions::records(List{named, partial, notDictionary, window(std::int64_t{4}, std::int64_t{5})}, {5});
+    const PropertyValue named = with(
+        with(window(std::int64_t{1}, std::int64_t{5}), WindowProperty::name, "Inbox"), WindowProperty::bounds,
+        Dict{{WindowProperty::boundsWidth, 800.5}, {WindowProperty::boundsHeight, std::int64_t{600}}});
+    const PropertyValue partial =
+        with(window(std::int64_t{2}, std::int64_t{5}), WindowProperty::bounds,
+             Dict{{WindowProperty::boundsWidth, "wide"},
+                  {WindowProperty::boundsHeight, std::numeric_limits<double>::quiet_NaN()}});
+    const PropertyValue notDictionary =
+        with(window(std::int64_t{3}, std::int64_t{5}), WindowProperty::bounds, List{});
+    const std::vector<WindowRecord> records = WindowDescriptions::records(
+        List{named, partial, notDictionary, window(std::int64_t{4}, std::int64_t{5})}, {5});
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].title, "Inbox");
     EXPECT_EQ(records[0].size, (WindowSize{800.5, 600}));
@@ -71,10 +77,11 @@ TEST(WindowDescriptions, AnythingButAListGivesNothing) {
 
 TEST(WindowDescriptions, WindowsOfOneProcessAndOnScreenWindows) {
     const PropertyValue list = List{
-        with(window(std::int64_t{1}, std::int64_t{5}), "kCGWindowIsOnscreen", true),
-        with(window(std::int64_t{2}, std::int64_t{6}), "kCGWindowIsOnscreen", true),
-        with(window(std::int64_t{3}, std::int64_t{5}), "kCGWindowIsOnscreen", false),
-        with(window(std::int64_t{4}, std::int64_t{5}, std::int64_t{8}), "kCGWindowIsOnscreen", std::int64_t{1}),
+        with(window(std::int64_t{1}, std::int64_t{5}), WindowProperty::isOnScreen, true),
+        with(window(std::int64_t{2}, std::int64_t{6}), WindowProperty::isOnScreen, true),
+        with(window(std::int64_t{3}, std::int64_t{5}), WindowProperty::isOnScreen, false),
+        with(window(std::int64_t{4}, std::int64_t{5}, std::int64_t{8}), WindowProperty::isOnScreen,
+             std::int64_t{1}),
         window(std::int64_t{5}, std::int64_t{5}),
     };
     EXPECT_EQ(WindowDescriptions::windowsOf(list, 5), (std::vector<std::uint32_t>{1, 3, 5}));
