@@ -4,6 +4,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/Junk/JunkFilesModel.h"
+#include "CorvellaApp/Cleanup/Junk/JunkTargetText.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/PaddedButton.h"
@@ -12,7 +13,6 @@
 #include "CorvellaCore/MenuBar/PanelCleanupFigures.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,11 +28,6 @@ constexpr int padding = 14;
 
 QString bytesText(std::int64_t bytes) {
     return QString::fromStdString(ByteCountText::format(bytes));
-}
-
-// The locations' names are translated with the cleanup schedule's list of them.
-QString locationName(const std::string& name) {
-    return QCoreApplication::translate("corvella::CleanupScheduleSection", name.c_str());
 }
 
 } // namespace
@@ -202,7 +197,7 @@ void CleanupTab::rebuildRows() {
         row->setProperty("path", QString::fromStdString(target.path));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* box = new QCheckBox(locationName(target.name), row);
+        auto* box = new QCheckBox(JunkTargetText::name(target), row);
         box->setObjectName(QStringLiteral("cleanupTabRowCheck"));
         box->setChecked(model_.junkSelection().contains(target.path));
         const std::string path = target.path;

@@ -667,66 +667,6 @@
 <context>
     <name>corvella::CleanupScheduleSection</name>
     <message>
-        <source>App caches</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Logs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Xcode DerivedData</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Xcode iOS DeviceSupport</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Xcode Archives</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Simulator caches</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SwiftPM cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>NuGet packages</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>npm cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yarn cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>pnpm store</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>pip cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gradle cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CocoaPods cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Homebrew cache</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Last run %1: moved %2 to the Trash. Not fully cleared: %3.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -783,10 +723,6 @@
     </message>
     <message>
         <source>Imported from PulseKite on %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Trash</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1863,6 +1799,70 @@
 </context>
 <context>
     <name>corvella::JunkTargetText</name>
+    <message>
+        <source>Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode DerivedData</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode iOS DeviceSupport</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode Archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulator caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SwiftPM cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NuGet packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>npm cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yarn cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pnpm store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pip cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradle cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CocoaPods cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew cache</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Permanently empties %1</source>
         <translation type="unfinished"></translation>

@@ -669,66 +669,6 @@
 <context>
     <name>corvella::CleanupScheduleSection</name>
     <message>
-        <source>App caches</source>
-        <translation>Bộ nhớ đệm ứng dụng</translation>
-    </message>
-    <message>
-        <source>Logs</source>
-        <translation>Nhật ký</translation>
-    </message>
-    <message>
-        <source>Xcode DerivedData</source>
-        <translation>Xcode DerivedData</translation>
-    </message>
-    <message>
-        <source>Xcode iOS DeviceSupport</source>
-        <translation>Xcode iOS DeviceSupport</translation>
-    </message>
-    <message>
-        <source>Xcode Archives</source>
-        <translation>Bản lưu trữ Xcode</translation>
-    </message>
-    <message>
-        <source>Simulator caches</source>
-        <translation>Bộ nhớ đệm trình giả lập</translation>
-    </message>
-    <message>
-        <source>SwiftPM cache</source>
-        <translation>Bộ nhớ đệm SwiftPM</translation>
-    </message>
-    <message>
-        <source>NuGet packages</source>
-        <translation>Gói NuGet</translation>
-    </message>
-    <message>
-        <source>npm cache</source>
-        <translation>Bộ nhớ đệm npm</translation>
-    </message>
-    <message>
-        <source>Yarn cache</source>
-        <translation>Bộ nhớ đệm Yarn</translation>
-    </message>
-    <message>
-        <source>pnpm store</source>
-        <translation>Kho pnpm</translation>
-    </message>
-    <message>
-        <source>pip cache</source>
-        <translation>Bộ nhớ đệm pip</translation>
-    </message>
-    <message>
-        <source>Gradle cache</source>
-        <translation>Bộ nhớ đệm Gradle</translation>
-    </message>
-    <message>
-        <source>CocoaPods cache</source>
-        <translation>Bộ nhớ đệm CocoaPods</translation>
-    </message>
-    <message>
-        <source>Homebrew cache</source>
-        <translation>Bộ nhớ đệm Homebrew</translation>
-    </message>
-    <message>
         <source>Last run %1: moved %2 to the Trash. Not fully cleared: %3.</source>
         <translation>Lần chạy gần nhất %1: đã chuyển %2 vào Thùng rác. Chưa dọn hết: %3.</translation>
     </message>
@@ -785,10 +725,6 @@
     <message>
         <source>Imported from PulseKite on %1.</source>
         <translation>Đã nhập từ PulseKite vào %1.</translation>
-    </message>
-    <message>
-        <source>Trash</source>
-        <translation>Thùng rác</translation>
     </message>
 </context>
 <context>
@@ -1914,6 +1850,70 @@
 </context>
 <context>
     <name>corvella::JunkTargetText</name>
+    <message>
+        <source>Trash</source>
+        <translation>Thùng rác</translation>
+    </message>
+    <message>
+        <source>App caches</source>
+        <translation>Bộ nhớ đệm ứng dụng</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>Nhật ký</translation>
+    </message>
+    <message>
+        <source>Xcode DerivedData</source>
+        <translation>Xcode DerivedData</translation>
+    </message>
+    <message>
+        <source>Xcode iOS DeviceSupport</source>
+        <translation>Xcode iOS DeviceSupport</translation>
+    </message>
+    <message>
+        <source>Xcode Archives</source>
+        <translation>Bản lưu trữ Xcode</translation>
+    </message>
+    <message>
+        <source>Simulator caches</source>
+        <translation>Bộ nhớ đệm trình giả lập</translation>
+    </message>
+    <message>
+        <source>SwiftPM cache</source>
+        <translation>Bộ nhớ đệm SwiftPM</translation>
+    </message>
+    <message>
+        <source>NuGet packages</source>
+        <translation>Gói NuGet</translation>
+    </message>
+    <message>
+        <source>npm cache</source>
+        <translation>Bộ nhớ đệm npm</translation>
+    </message>
+    <message>
+        <source>Yarn cache</source>
+        <translation>Bộ nhớ đệm Yarn</translation>
+    </message>
+    <message>
+        <source>pnpm store</source>
+        <translation>Kho pnpm</translation>
+    </message>
+    <message>
+        <source>pip cache</source>
+        <translation>Bộ nhớ đệm pip</translation>
+    </message>
+    <message>
+        <source>Gradle cache</source>
+        <translation>Bộ nhớ đệm Gradle</translation>
+    </message>
+    <message>
+        <source>CocoaPods cache</source>
+        <translation>Bộ nhớ đệm CocoaPods</translation>
+    </message>
+    <message>
+        <source>Homebrew cache</source>
+        <translation>Bộ nhớ đệm Homebrew</translation>
+    </message>
     <message>
         <source>Permanently empties %1</source>
         <translation>Xoá vĩnh viễn nội dung của %1</translation>

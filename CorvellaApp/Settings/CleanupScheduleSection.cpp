@@ -1,5 +1,6 @@
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 
+#include "CorvellaApp/Cleanup/Junk/JunkTargetText.h"
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
@@ -28,25 +29,6 @@ namespace {
 const QColor orange(0xff, 0x95, 0x00);
 constexpr std::int64_t firstDayOfMonth = 1;
 constexpr std::int64_t lastDayOfMonth = 28;
-
-// The names of the built-in locations, which are their translation keys.
-[[maybe_unused]] constexpr const char* locationNames[] = {
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "App caches"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Logs"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Xcode DerivedData"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Xcode iOS DeviceSupport"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Xcode Archives"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Simulator caches"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "SwiftPM cache"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "NuGet packages"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "npm cache"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Yarn cache"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "pnpm store"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "pip cache"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Gradle cache"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "CocoaPods cache"),
-    QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Homebrew cache"),
-};
 
 QString joined(const std::vector<std::string>& names) {
     QStringList list;
@@ -190,7 +172,7 @@ void CleanupScheduleSection::addLocations(QWidget* parent) {
         auto* rowLayout = new QVBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(1);
-        auto* toggle = new QCheckBox(tr(target.name.c_str()), row);
+        auto* toggle = new QCheckBox(JunkTargetText::name(target), row);
         toggle->setObjectName(QStringLiteral("settingsCleanupTarget"));
         const QString path = QString::fromStdString(target.path);
         toggle->setProperty("path", path);

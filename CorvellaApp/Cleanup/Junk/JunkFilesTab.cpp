@@ -9,7 +9,6 @@
 #include "CorvellaCore/Domain/ByteCountText.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,14 +23,6 @@ namespace {
 
 QString bytesText(std::int64_t bytes) {
     return QString::fromStdString(ByteCountText::format(bytes));
-}
-
-// The locations' names are translated once, with the cleanup schedule's list of them; the Trash,
-// which no schedule offers, is added to that list here.
-[[maybe_unused]] constexpr const char* trashName = QT_TRANSLATE_NOOP("corvella::CleanupScheduleSection", "Trash");
-
-QString locationName(const std::string& name) {
-    return QCoreApplication::translate("corvella::CleanupScheduleSection", name.c_str());
 }
 
 QFont scaled(QFont font, double factor, QFont::Weight weight) {
@@ -135,13 +126,13 @@ void JunkFilesTab::rebuildRows() {
         line->setSpacing(10);
         auto* tick = new QCheckBox(row);
         tick->setObjectName(QStringLiteral("junkTick"));
-        tick->setAccessibleName(locationName(target.name));
+        tick->setAccessibleName(JunkTargetText::name(target));
         line->addWidget(tick);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto* nameLine = new QHBoxLayout;
         nameLine->setSpacing(6);
-        nameLine->addWidget(new QLabel(locationName(target.name), row));
+        nameLine->addWidget(new QLabel(JunkTargetText::name(target), row));
         if (target.deletesPermanently)
             nameLine->addWidget(CleanupWidgets::makePermanentBadge(row));
         nameLine->addStretch();

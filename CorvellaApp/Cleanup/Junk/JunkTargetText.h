@@ -8,11 +8,15 @@
 
 namespace corvella {
 
-// The texts of a junk location in the interface language chosen now.
+// The texts of a junk location, the one place the interface takes them from.
 namespace JunkTargetText {
 
-// The line under the location's title: a built-in detail translated, with the location's folder
-// (the home folder written "~") in place; any other detail as it is.
+// The location's title: a built-in location's name in the language of the views' installed
+// translations (as tr() gives it), any other name as it is.
+QString name(const JunkTarget& target);
+// The line under the location's title, in the interface language chosen now: a built-in detail
+// translated, with the location's folder (the home folder written "~") in place; any other detail
+// as it is.
 QString detail(const JunkTarget& target, const std::string& homeDirectory);
 
 } // namespace JunkTargetText

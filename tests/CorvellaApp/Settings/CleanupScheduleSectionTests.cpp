@@ -1,4 +1,5 @@
 #include "CorvellaApp/Cleanup/Junk/JunkCleanerService.h"
+#include "CorvellaApp/Cleanup/Junk/JunkTargetText.h"
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 
 using namespace corvella;
@@ -136,6 +138,31 @@ TEST_F(CleanupScheduleSectionTest, LocationTogglesStoreTheSortedSelectionAndKeep
     EXPECT_FALSE(shown("settingsCleanupNoLocation"));
     location(logs)->click();
     EXPECT_EQ(targets(), "/home/tester/.local/share/Trash\n/home/tester/Library/Logs");
+}
+
+// The page names each location as every other view does, from the locations' own texts, in the
+// interface language; a built-in name without its Vietnamese would show in English.
+TEST_F(CleanupScheduleSectionTest, EachLocationIsListedByItsOwnNameInTheChosenLanguage) {
+    test::ScopedInterfaceLanguage language;
+    language.use("vi");
+    scheduleOn();
+    const LocalizationBundle vietnamese("vi", LocalizationBundle::resourceDirectory());
+    ASSERT_NE(vietnamese.translator(), nullptr);
+    for (const JunkTarget& target : cleanupLocations) {
+        SCOPED_TRACE(target.name);
+        EXPECT_FALSE(
+            vietnamese.translator()->translate("corvella::JunkTargetText", target.name.c_str()).isEmpty());
+        QCheckBox* toggle = location(QString::fromStdString(target.path));
+        if (!target.isEligibleForScheduledCleaning()) {
+            EXPECT_EQ(toggle, nullptr);
+            continue;
+        }
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->text(), JunkTargetText::name(target));
+    }
+    EXPECT_EQ(location(QStringLiteral("/home/tester/.cache"))->text(), QStringLiteral("Bộ nhớ đệm ứng dụng"));
+    EXPECT_EQ(location(QStringLiteral("/home/tester/.npm/_cacache"))->text(),
+              QStringLiteral("Bộ nhớ đệm npm"));
 }
 
 TEST_F(CleanupScheduleSectionTest, OnlyTheLocationsThatExistHereAreOffered) {
