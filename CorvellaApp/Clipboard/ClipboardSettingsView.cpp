@@ -220,7 +220,6 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
 
 void ClipboardSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    store_.settingsSource().loadIfNeeded();
     render();
 }
 

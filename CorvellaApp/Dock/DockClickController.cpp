@@ -47,7 +47,6 @@ void DockClickController::start() {
     if (started_)
         return;
     started_ = true;
-    dependencies_.settings.loadIfNeeded();
     terminations_ = dependencies_.workspace.observeTerminations([this](const host::RunningApplication& app) {
         if (const std::optional<std::int32_t> pid = pidOf(app.processIdentifier))
             minimizer_.forget(*pid);

@@ -51,8 +51,8 @@ public:
     explicit DockClickController(Dependencies dependencies, QObject* parent = nullptr);
     ~DockClickController() override;
 
-    // Loads the settings (the first load of the run), follows terminations, and installs or removes
-    // the tap as the settings and the permission say, now and after every change. Once.
+    // Follows terminations, and installs or removes the tap as the settings and the permission say,
+    // now and after every change. Once.
     void start();
 
     bool isActive() const { return tap_.has_value(); }

@@ -277,7 +277,6 @@ void DockWindowsView::setSwitcherShortcutHeld(bool held) {
 
 void DockWindowsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    viewModel_.loadIfNeeded();
     stageManager_.refresh();
     render();
 }

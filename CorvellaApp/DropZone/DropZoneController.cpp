@@ -92,7 +92,6 @@ void DropZoneController::start() {
     if (started_)
         return;
     started_ = true;
-    settings_.loadIfNeeded();
     // Nothing of the previous run's shelf survives: the shelf lives in memory only. The folder
     // above, which an earlier version left open, is made the user's alone, and so is whatever
     // could not be removed.

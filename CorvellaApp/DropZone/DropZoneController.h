@@ -91,8 +91,8 @@ public:
     DropZoneController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~DropZoneController() override;
 
-    // Loads the settings, empties the cache folder of the previous run and follows the summoning
-    // settings. Later calls do nothing.
+    // Empties the cache folder of the previous run and follows the summoning settings. Later calls
+    // do nothing.
     void start();
     // Hides the panel when it shows, else shows it around the pointer.
     void toggle();

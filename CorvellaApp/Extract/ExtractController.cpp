@@ -476,10 +476,7 @@ ExtractController* ExtractController::make(host::Host& system, SettingsSource& s
                                         std::function<void(std::optional<std::filesystem::path>)> chosen) {
         shown().chooseFolder(archive, std::move(chosen));
     };
-    dependencies.trashArchives = [&settings] {
-        settings.loadIfNeeded();
-        return settings.settings().extractTrashArchives;
-    };
+    dependencies.trashArchives = [&settings] { return settings.settings().extractTrashArchives; };
     dependencies.moveToTrash = [&tree = system.fileTree](const std::vector<std::filesystem::path>& files) {
         return moveToTrash(tree, files);
     };

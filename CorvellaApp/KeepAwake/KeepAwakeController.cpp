@@ -60,7 +60,6 @@ void KeepAwakeController::start() {
     if (started_)
         return;
     started_ = true;
-    settings_.loadIfNeeded();
     if (dependencies_.keepsRecord && dependencies_.dbQueue)
         resume();
 

@@ -70,9 +70,9 @@ public:
     // What the panel and the Tools page say about a refusal, in the interface language.
     static QString refusalText(host::PowerRefusal refusal);
 
-    // Called once by the launch sequence: loads the settings, resumes a stored session, follows
-    // power-off, application launches and terminations, power sources, wake and the settings, and
-    // decides. Later calls do nothing.
+    // Called once by the launch sequence: resumes a stored session, follows power-off, application
+    // launches and terminations, power sources, wake and the settings, and decides. Later calls do
+    // nothing.
     void start();
     // Starts a session of `minutes` (fewer than 1: until turned off), replacing a running one.
     void startSession(std::int64_t minutes);

@@ -257,11 +257,6 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
     refreshState();
 }
 
-void QuickConvertView::showEvent(QShowEvent* event) {
-    settings_.loadIfNeeded();
-    QWidget::showEvent(event);
-}
-
 void QuickConvertView::retranslate() {
     const auto labelFor = [](QGroupBox* box, QWidget* field) {
         auto* form = static_cast<QFormLayout*>(box->layout());

@@ -46,9 +46,6 @@ public:
     // together than the Extract window's, the notes smaller and at most two lines.
     static const Measures measures;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Puts every text in the interface language now chosen.
     void retranslate();

@@ -144,8 +144,6 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
             &CleanupScheduleSection::render);
     connect(&dependencies_.viewModel, &SettingsViewModel::lastCleanupRunChanged, this,
             &CleanupScheduleSection::render);
-    connect(&dependencies_.viewModel, &SettingsViewModel::pulseKiteImportDateChanged, this,
-            &CleanupScheduleSection::render);
     render();
 }
 

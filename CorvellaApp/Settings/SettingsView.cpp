@@ -64,7 +64,6 @@ void SettingsView::showEvent(QShowEvent* event) {
         return;
     updates_->refresh();
     dependencies_.permissions.refresh();
-    dependencies_.viewModel.loadIfNeeded();
     dependencies_.viewModel.refreshLastRun();
 }
 

@@ -14,8 +14,8 @@ class UpdatesSection;
 // The settings page of the main window: one scrolling form of eight sections that edit the whole
 // configuration (the settings record, the menu-bar preferences, the theme and language, the login
 // item, the updater's automatic checks) and show the two permissions. Every control takes effect
-// at once; there is no Save. Each time the page comes on screen it reads the updater's flag and
-// the permissions again, loads the settings if nothing has yet, and re-reads the last cleanup run.
+// at once; there is no Save. Each time the page comes on screen it reads the updater's flag, the
+// permissions and the last cleanup run again.
 // A change of the interface language rebuilds the sections in the new language at once.
 class SettingsView : public QWidget {
     Q_OBJECT

@@ -5,7 +5,6 @@
 namespace corvella {
 
 SettingsSnapshot::SettingsSnapshot(SettingsSource& source) {
-    source.loadIfNeeded();
     copy_->settings = source.settings();
     observation_ = source.observe([&source, weak = std::weak_ptr<Copy>(copy_)] {
         if (const std::shared_ptr<Copy> copy = weak.lock()) {

@@ -15,7 +15,7 @@ class SettingsSource;
 // never fails to give a record.
 class SettingsSnapshot final : public SettingsReading {
 public:
-    // On the main thread: loads the source's record and follows its changes while the snapshot
+    // On the main thread: copies the source's record and follows its changes while the snapshot
     // lives. The source must outlive the snapshot.
     explicit SettingsSnapshot(SettingsSource& source);
 

@@ -11,19 +11,17 @@
 namespace corvella {
 
 // The one way a feature or a view reads and changes the settings: the record as it is now, a
-// change that is saved, and a signal after every change. The settings model is the application's
-// source; tests hand their own. Main thread only.
+// change that is saved, and a signal after every change. The record is there from the moment the
+// source is made: the settings model reads it as it is made. The settings model is the
+// application's source; tests hand their own. Main thread only.
 class SettingsSource : public QObject {
     Q_OBJECT
     Q_PROPERTY(corvella::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
-
-    // Reads the stored record once; later calls do nothing. Before it the record is the defaults.
-    virtual void loadIfNeeded() = 0;
     virtual const AppSettings& settings() const = 0;
-    // Replaces the record. A record that differs from the current one is announced and saved;
-    // the same record changes nothing.
+    // Replaces the record. A record that differs from the current one is saved, then announced,
+    // so a listener that reads the stored settings sees it; the same record changes nothing.
     virtual void setSettings(const AppSettings& settings) = 0;
 
     // Changes some fields of the current record, as one assignment.

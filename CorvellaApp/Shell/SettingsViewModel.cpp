@@ -12,36 +12,27 @@ namespace corvella {
 SettingsViewModel::SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue, host::Log& log,
                                      AuthorizationRequest requestNotificationAuthorization, QObject* parent)
     : SettingsSource(parent), dbQueue_(std::move(dbQueue)), log_(log),
-      requestNotificationAuthorization_(std::move(requestNotificationAuthorization)) {}
+      requestNotificationAuthorization_(std::move(requestNotificationAuthorization)) {
+    load();
+}
 
-void SettingsViewModel::loadIfNeeded() {
-    if (isLoaded_)
+void SettingsViewModel::load() {
+    if (!dbQueue_)
         return;
-    AppSettings loaded = AppSettings::defaults();
-    if (dbQueue_) {
-        if (auto read = attemptDatabase([&] { return SettingsRepository{dbQueue_}.load(); }); read) {
-            loaded = std::move(*read);
-            storedRecordRead_ = true;
-        } else {
-            log_.error(host::LogCategory::app, "settings could not be read; the defaults are used and "
-                                               "changes are kept until Corvella quits: " +
-                                                   read.text());
-        }
+    if (auto read = attemptDatabase([&] { return SettingsRepository{dbQueue_}.load(); }); read) {
+        settings_ = std::move(*read);
+        storedRecordRead_ = true;
+    } else {
+        log_.error(host::LogCategory::app, "settings could not be read; the defaults are used and "
+                                           "changes are kept until Corvella quits: " +
+                                               read.text());
     }
-    setSettings(loaded); // not loaded yet: writes nothing
-    std::optional<Date> importDate;
-    if (dbQueue_) {
-        if (auto read = attemptDatabase([&] { return PulseKiteSettingsImporter::importDate(dbQueue_); });
-            read)
-            importDate = *read;
-        else
-            // Shown as never imported.
-            log_.error(host::LogCategory::app,
-                       "the date of the settings import could not be read: " + read.text());
-    }
-    setPulseKiteImportDate(importDate);
-    isLoaded_ = true;
-    emit isLoadedChanged(true);
+    if (auto read = attemptDatabase([&] { return PulseKiteSettingsImporter::importDate(dbQueue_); }); read)
+        pulseKiteImportDate_ = *read;
+    else
+        // Shown as never imported.
+        log_.error(host::LogCategory::app,
+                   "the date of the settings import could not be read: " + read.text());
     refreshLastRun();
 }
 
@@ -63,10 +54,8 @@ void SettingsViewModel::setSettings(const AppSettings& settings) {
         return;
     const AppSettings before = settings_;
     settings_ = settings;
-    emit settingsChanged();
-    if (!isLoaded_)
-        return;
     write(settings_);
+    emit settingsChanged();
     if (leadsToNotifications(before, settings_) && requestNotificationAuthorization_)
         requestNotificationAuthorization_();
 }
@@ -98,13 +87,6 @@ void SettingsViewModel::setLastCleanupRun(std::optional<SchedulerStateStore::Cle
         return;
     lastCleanupRun_ = std::move(run);
     emit lastCleanupRunChanged();
-}
-
-void SettingsViewModel::setPulseKiteImportDate(std::optional<Date> date) {
-    if (date == pulseKiteImportDate_)
-        return;
-    pulseKiteImportDate_ = date;
-    emit pulseKiteImportDateChanged();
 }
 
 } // namespace corvella

@@ -18,35 +18,32 @@ class Log;
 }
 
 // The whole configuration in memory, the one place where it changes: the application's settings
-// source, through which every feature and view reads and changes it. Each differing change after
-// the first load is written whole to the database. The settings pages also read the record of the
-// last scheduled cleanup and of the settings import here. Main thread only.
+// source, through which every feature and view reads and changes it. The stored record is read as
+// the model is made; each differing change is written whole to the database. The settings pages
+// also read the record of the last scheduled cleanup and of the settings import here. Main thread
+// only.
 class SettingsViewModel : public SettingsSource {
     Q_OBJECT
-    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
 
 public:
     // Asks the user for permission to post notifications; the answer is not awaited.
     using AuthorizationRequest = std::function<void()>;
 
-    // `dbQueue` is the opened database's queue, none when opening it failed. Settings that cannot
-    // be read or written are told to `log`.
+    // `dbQueue` is the opened database's queue, none when opening it failed. Reads the stored
+    // record, the date of the settings import and the last scheduled cleanup from it; without a
+    // database, or when the read fails, the defaults are used. Settings that cannot be read or
+    // written are told to `log`.
     SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue, host::Log& log,
                       AuthorizationRequest requestNotificationAuthorization, QObject* parent = nullptr);
 
-    bool isLoaded() const { return isLoaded_; }
     const AppSettings& settings() const override { return settings_; }
-    // Before the first load the new value lives in memory only (the load replaces it). After it,
-    // a record that differs from the current one is written whole, and switching on a setting
-    // that leads to notifications asks for permission to post them.
+    // A record that differs from the current one is written whole, then announced; switching on a
+    // setting that leads to notifications asks for permission to post them.
     void setSettings(const AppSettings& settings) override;
 
     const std::optional<SchedulerStateStore::CleanupRun>& lastCleanupRun() const { return lastCleanupRun_; }
     const std::optional<Date>& pulseKiteImportDate() const { return pulseKiteImportDate_; }
 
-    // Reads the stored record once; later calls do nothing. Without a database, or when the read
-    // fails, the defaults are used.
-    void loadIfNeeded() override;
     // Reads the record of the last scheduled cleanup again.
     void refreshLastRun();
 
@@ -58,19 +55,16 @@ public:
     static bool leadsToNotifications(const AppSettings& before, const AppSettings& after);
 
 signals:
-    void isLoadedChanged(bool loaded);
     void lastCleanupRunChanged();
-    void pulseKiteImportDateChanged();
 
 private:
+    void load();
     void setLastCleanupRun(std::optional<SchedulerStateStore::CleanupRun> run);
-    void setPulseKiteImportDate(std::optional<Date> date);
     void write(const AppSettings& settings);
 
     std::shared_ptr<DatabaseQueue> dbQueue_;
     host::Log& log_;
     AuthorizationRequest requestNotificationAuthorization_;
-    bool isLoaded_ = false;
     bool storedRecordRead_ = false;
     AppSettings settings_ = AppSettings::defaults();
     std::optional<SchedulerStateStore::CleanupRun> lastCleanupRun_;

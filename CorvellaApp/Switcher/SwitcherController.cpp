@@ -57,7 +57,6 @@ void SwitcherController::start() {
     if (hotKeys.canReadEnabled() && hotKeys.canSetEnabled() && !hotKeys.isEnabled(commandTabHotKey))
         setSystemCommandTab(true);
 
-    dependencies_.settings.loadIfNeeded();
     // A change of the settings or the permission tries a key held elsewhere again.
     const auto changed = [this] {
         keyHeldElsewhere_ = false;

@@ -28,7 +28,6 @@ void MemoryReliefController::start() {
     if (started_)
         return;
     started_ = true;
-    dependencies_.settings.loadIfNeeded();
     pressure_ = dependencies_.memory.observePressure([this] { memoryRanShort(); });
 }
 

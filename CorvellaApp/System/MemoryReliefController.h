@@ -52,7 +52,7 @@ public:
     MemoryReliefController(const MemoryReliefController&) = delete;
     MemoryReliefController& operator=(const MemoryReliefController&) = delete;
 
-    // Loads the settings and starts listening for memory pressure. A second call does nothing.
+    // Starts listening for memory pressure. A second call does nothing.
     void start();
     // One report of memory running short: the checks, the measurement, the notice.
     void memoryRanShort();

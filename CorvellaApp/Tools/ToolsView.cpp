@@ -350,7 +350,6 @@ void ToolsView::retranslate() {
 
 void ToolsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    viewModel_.loadIfNeeded();
     permissions_.refresh();
     render();
 }

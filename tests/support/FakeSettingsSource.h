@@ -8,16 +8,14 @@
 namespace corvella::test {
 
 // A settings source over a record in memory, for the tests of what reads and changes the
-// settings. `current` may be set directly, as the stored record before a load (nothing is
-// announced); `setSettings` announces a differing record as the settings model does. Loads and
-// saved changes are counted.
+// settings. `current` may be set directly, as the stored record (nothing is announced);
+// `setSettings` announces a differing record as the settings model does. Saved changes are
+// counted.
 class FakeSettingsSource final : public SettingsSource {
 public:
     AppSettings current = AppSettings::defaults();
-    int loads = 0;
     int saves = 0;
 
-    void loadIfNeeded() override { ++loads; }
     const AppSettings& settings() const override { return current; }
     void setSettings(const AppSettings& settings) override {
         if (settings == current)

@@ -412,7 +412,6 @@ void AppRemovalWatcher::finishRemoval(const App& app, const std::string& path,
 }
 
 void AppRemovalWatcher::notify(const App& app, std::int64_t bytes) {
-    notice_.settings.loadIfNeeded();
     if (!notice_.settings.settings().removedAppAlerts)
         return;
     auto post = [send = notice_.post, title = noticeTitle(app.name), body = noticeBody(bytes),

@@ -170,8 +170,6 @@ UninstallChooser::UninstallChooser(UninstallModel& model, SettingsSource* settin
 
 void UninstallChooser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (settings_)
-        settings_->loadIfNeeded();
     model_.loadInstalledApps();
 }
 

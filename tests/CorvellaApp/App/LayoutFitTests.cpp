@@ -343,7 +343,6 @@ protected:
         sim.clock.setNow(Date::fromSecondsSince1970(1'800'000'000));
         sim.accessibility.trusted = true;
         sim.screenCapture.granted = true;
-        settingsModel.loadIfNeeded();
         // The longer of the switcher's two shortcuts, as the panel's toggle names it.
         settingsModel.update([](AppSettings& settings) { settings.switcherShortcut = SwitcherShortcut::optionTab; });
         permissions.refresh();

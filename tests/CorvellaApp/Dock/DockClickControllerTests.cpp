@@ -86,7 +86,6 @@ protected:
 };
 
 TEST_F(DockClickControllerTest, AClickOnTheFrontAppMinimizesItsWindowsAndASecondClickBringsThemBack) {
-    EXPECT_TRUE(settings.isLoaded());
     EXPECT_TRUE(controller.isActive());
     EXPECT_EQ(sim.mouseTap.lastMask(), 70u);
 

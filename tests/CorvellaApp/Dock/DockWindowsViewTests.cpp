@@ -229,7 +229,6 @@ protected:
 
 TEST_F(DockWindowsViewTest, ControlsWriteTheSettingsAtOnce) {
     showPage();
-    EXPECT_TRUE(viewModel.isLoaded());
     EXPECT_TRUE(child<QCheckBox>("dockClickToggle")->isChecked());
     auto* action = child<QComboBox>("dockActionPicker");
     EXPECT_EQ(action->currentText(), "Minimizes its windows");

@@ -42,7 +42,6 @@ TEST_F(DropZoneControllerTest, StartEmptiesTheCacheAndFollowsTheSettingsWithOneM
     f.settings.dropZoneShake = false;
     f.settings.dropZoneTopEdge = false;
     f.controller->start();
-    EXPECT_EQ(f.loads, 1);
     EXPECT_FALSE(std::filesystem::exists(f.controller->cacheFolder()));
     EXPECT_EQ(test::permissionsOf(above), 0700);
     EXPECT_EQ(f.simulated.dragMonitor.monitorCount(), 0u);

@@ -48,7 +48,6 @@ struct DropZoneFixture {
     host::SimulatedHost& simulated = simulatedHost();
     FakeSettingsSource settingsSource;
     AppSettings& settings = settingsSource.current;
-    int& loads = settingsSource.loads;
     std::vector<QUrl> opened;
     std::unique_ptr<DropZoneController> controller;
 };

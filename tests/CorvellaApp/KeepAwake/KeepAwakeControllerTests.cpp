@@ -73,7 +73,6 @@ protected:
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     test::FakeSettingsSource settingsSource;
     AppSettings& settings = settingsSource.current;
-    int& settingsLoads = settingsSource.loads;
 };
 
 } // namespace
@@ -83,7 +82,6 @@ TEST_F(KeepAwakeControllerTest, TheAssertionFollowsTheReason) {
     auto controller = makeController();
     QSignalSpy reasonSpy(controller.get(), &KeepAwakeController::reasonChanged);
     controller->start();
-    EXPECT_EQ(settingsLoads, 1);
     EXPECT_FALSE(controller->reason());
     EXPECT_TRUE(heldTypes().empty());
     EXPECT_EQ(reasonSpy.count(), 0);

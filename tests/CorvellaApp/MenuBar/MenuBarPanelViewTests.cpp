@@ -58,7 +58,6 @@ protected:
     std::function<void()> madeClose;
 
     void SetUp() override {
-        settingsModel.loadIfNeeded();
         simulated.accessibility.trusted = true;
         simulated.screenCapture.granted = true;
     }
@@ -323,7 +322,6 @@ TEST_F(MenuBarPanelViewTest, TheSettingsTogglesFlipTheirSettingAndTheFeaturesFol
 
     // The record was stored: a model reading the database again finds the flipped values.
     SettingsViewModel reread(dbQueue, simulated.log, [] {});
-    reread.loadIfNeeded();
     EXPECT_FALSE(reread.settings().switcherEnabled);
     EXPECT_FALSE(reread.settings().clipboardEnabled);
     EXPECT_TRUE(reread.settings().dockClickEnabled);

@@ -199,6 +199,7 @@ TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {
 TEST_F(CleanupScheduleSectionTest, TheFooterTellsWhenTheSettingsWereImported) {
     test::execute(*queue, std::string("INSERT INTO app_settings(key, value) VALUES ('") +
                               PulseKiteSettingsImporter::importedAtKey + "', '1700000000')");
+    restart();
     showPage();
     EXPECT_TRUE(shown("settingsCleanupImportFooter"));
     EXPECT_EQ(child<QLabel>("settingsCleanupImportFooter")->text(),

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace corvella::test {
 
@@ -37,7 +38,7 @@ protected:
     }
 
     SettingsDependencies dependencies(HotKeyManager* hotKeys = nullptr) {
-        return SettingsDependencies{viewModel,
+        return SettingsDependencies{restarted ? *restarted : viewModel,
                                     menuBar,
                                     permissions,
                                     simulated.userDefaults,
@@ -74,6 +75,11 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The settings model as the next start makes it, reading what the test has stored since: the
+    // page shown after this is made over it.
+    SettingsViewModel& restart() {
+        return restarted.emplace(queue, simulated.log, [this] { ++permissionRequests; });
+    }
     AppSettings changedSettings(void (*change)(AppSettings&)) {
         AppSettings next = viewModel.settings();
         change(next);
@@ -87,6 +93,7 @@ protected:
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     int permissionRequests = 0;
     SettingsViewModel viewModel{queue, simulated.log, [this] { ++permissionRequests; }};
+    std::optional<SettingsViewModel> restarted;
     MenuBarPreferences menuBar{simulated.userDefaults};
     Permissions permissions{
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue}};

@@ -102,16 +102,11 @@ TEST_F(SettingsViewTest, ChoosingALanguageStoresItAndTheOpenPageTurnsToItAtOnce)
     EXPECT_EQ(child<QLabel>("settingsTemperatureAlert", "zeroCaption")->text(), "0 = off");
 }
 
-TEST_F(SettingsViewTest, EachShowingLoadsIfNeededAndReadsTheLastRunAndTheUpdaterFlagAgain) {
+TEST_F(SettingsViewTest, EachShowingReadsTheLastRunAndTheUpdaterFlagAgain) {
     // The translator the program installs at start, whose English has the plural forms.
     test::ScopedInterfaceLanguage::use("en");
     SchedulerStateStore{queue}.recordCleanupRun({simulated.clock.now().addingSeconds(-3 * 3600), 500, 2, {}});
-    viewModel.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });
-    EXPECT_FALSE(viewModel.isLoaded());
     showPage();
-    EXPECT_TRUE(viewModel.isLoaded());
-    // The stored record replaced the change made before the load.
-    EXPECT_FALSE(viewModel.settings().cleanupScheduleEnabled);
     viewModel.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });
     EXPECT_EQ(child<QLabel>("settingsCleanupLastRunText")->text(),
               "Last run 3 hours ago: moved 500 bytes to the Trash from 2 locations.");
@@ -121,7 +116,7 @@ TEST_F(SettingsViewTest, EachShowingLoadsIfNeededAndReadsTheLastRunAndTheUpdater
     updater.setAutomaticallyChecksForUpdates(false);
     page->hide();
     page->show();
-    EXPECT_TRUE(viewModel.settings().cleanupScheduleEnabled) << "a loaded model is not loaded again";
+    EXPECT_TRUE(viewModel.settings().cleanupScheduleEnabled) << "showing the page again keeps the record";
     EXPECT_EQ(child<QLabel>("settingsCleanupLastRunText")->text(),
               "Last run 1 minute ago: moved Zero KB to the Trash. Not fully cleared: Logs.");
     EXPECT_FALSE(child<QCheckBox>("settingsAutomaticUpdates")->isChecked());

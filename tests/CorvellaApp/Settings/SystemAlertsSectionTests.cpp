@@ -79,7 +79,6 @@ TEST_F(SystemAlertsSectionTest, ClearingTheFieldAndLeavingItStoresZeroAndShowsTh
 }
 
 TEST_F(SystemAlertsSectionTest, TheArrowsStepWithinTheRangeAndRaisingFromZeroAsksForPermissionOnce) {
-    viewModel.loadIfNeeded();
     EXPECT_FALSE(stepper()->downButton()->isEnabled());
     stepper()->upButton()->click();
     EXPECT_EQ(temperature(), 1);

@@ -28,7 +28,7 @@ TEST(SettingsSourceTest, AnObservationSeesEveryChangeUntilItEnds) {
 }
 
 // The scheduler's ticks read the settings model's record through a snapshot, off the main thread.
-TEST(SettingsSourceTest, ASnapshotLoadsTheModelAndFollowsItsChanges) {
+TEST(SettingsSourceTest, ASnapshotCopiesTheModelAndFollowsItsChanges) {
     test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     AppSettings stored = AppSettings::defaults();
@@ -37,7 +37,6 @@ TEST(SettingsSourceTest, ASnapshotLoadsTheModelAndFollowsItsChanges) {
     SettingsViewModel model(queue, test::simulatedHost().log, [] {});
 
     auto snapshot = std::make_unique<SettingsSnapshot>(model);
-    EXPECT_TRUE(model.isLoaded());
     EXPECT_EQ(snapshot->current(), stored);
 
     model.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });

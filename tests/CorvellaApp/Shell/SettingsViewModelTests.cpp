@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace corvella;
 
@@ -45,45 +46,34 @@ protected:
     int permissionRequests = 0;
 };
 
-TEST_F(SettingsViewModelTest, LoadsTheStoredRecordOnceAndTheLoadItselfWritesNothing) {
+TEST_F(SettingsViewModelTest, ReadsTheStoredRecordAsItIsMadeAndTheReadItselfWritesNothing) {
     AppSettings stored = AppSettings::defaults();
     stored.clipboardMaxItems = 120;
-    stored.cleanupScheduleEnabled = true; // would ask for permission if the load counted as a change
+    stored.cleanupScheduleEnabled = true; // would ask for permission if the read counted as a change
     SettingsRepository{queue}.update(stored);
     const SchedulerStateStore::CleanupRun run{Date{1'700'000'000}, 4096, 3, {"Logs"}};
     SchedulerStateStore{queue}.recordCleanupRun(run);
 
     auto model = makeModel(queue);
-    QSignalSpy loadedSpy(model.get(), &SettingsViewModel::isLoadedChanged);
-    EXPECT_FALSE(model->isLoaded());
-    model->loadIfNeeded();
-    EXPECT_TRUE(model->isLoaded());
     EXPECT_EQ(model->settings(), stored);
     EXPECT_EQ(model->lastCleanupRun(), run);
     EXPECT_FALSE(model->pulseKiteImportDate());
     EXPECT_EQ(permissionRequests, 0);
-    EXPECT_EQ(loadedSpy.count(), 1);
+    EXPECT_TRUE(model->savesChanges());
 
-    // A second load reads nothing: a row changed behind the model's back is not seen.
-    execute(*queue, "UPDATE app_settings SET value = '7' WHERE key = 'clipboard_max_items'");
-    model->loadIfNeeded();
-    EXPECT_EQ(model->settings().clipboardMaxItems, 120);
-    EXPECT_EQ(loadedSpy.count(), 1);
+    // Over a database with no stored record the defaults are read, and nothing is written.
+    auto empty = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    auto fresh = makeModel(empty);
+    EXPECT_EQ(fresh->settings(), AppSettings::defaults());
+    EXPECT_EQ(storedValue(*empty, "clipboard_max_items"), "<missing>");
+    EXPECT_TRUE(fresh->savesChanges());
 }
 
 TEST_F(SettingsViewModelTest, WritesTheWholeRecordAfterEachDifferingChangeOnly) {
     auto model = makeModel(queue);
     QSignalSpy changedSpy(model.get(), &SettingsViewModel::settingsChanged);
 
-    // Before the first load a change lives in memory only and the load replaces it.
-    model->update([](AppSettings& s) { s.cleanupScheduleEnabled = true; });
-    EXPECT_EQ(storedValue(*queue, "cleanup_schedule_enabled"), "<missing>");
-    EXPECT_EQ(permissionRequests, 0);
-    model->loadIfNeeded();
-    EXPECT_FALSE(model->settings().cleanupScheduleEnabled);
-
     // The same record again: nothing written, nobody told.
-    changedSpy.clear();
     model->setSettings(model->settings());
     EXPECT_EQ(changedSpy.count(), 0);
     EXPECT_EQ(storedValue(*queue, "clipboard_max_items"), "<missing>");
@@ -95,6 +85,23 @@ TEST_F(SettingsViewModelTest, WritesTheWholeRecordAfterEachDifferingChangeOnly) 
     EXPECT_EQ(storedValue(*queue, "extract_trash_archives"), "0");
     EXPECT_EQ(SettingsRepository{queue}.load(), model->settings());
     EXPECT_EQ(permissionRequests, 0);
+}
+
+// A listener that reads the stored settings when told of a change, through the signal or an
+// observation, finds the change already written.
+TEST_F(SettingsViewModelTest, AChangeIsWrittenBeforeItIsAnnounced) {
+    auto model = makeModel(queue);
+    std::vector<std::string> storedWhenTold;
+    QObject::connect(model.get(), &SettingsSource::settingsChanged,
+                     [&] { storedWhenTold.push_back(storedValue(*queue, "clipboard_max_items")); });
+    host::Subscription observation =
+        model->observe([&] { storedWhenTold.push_back(storedValue(*queue, "clipboard_max_days")); });
+
+    model->update([](AppSettings& s) {
+        s.clipboardMaxItems = 42;
+        s.clipboardMaxDays = 3;
+    });
+    EXPECT_EQ(storedWhenTold, (std::vector<std::string>{"42", "3"}));
 }
 
 TEST_F(SettingsViewModelTest, AsksForNotificationPermissionOnlyWhenANotifyingSettingIsSwitchedOn) {
@@ -139,7 +146,6 @@ TEST_F(SettingsViewModelTest, AsksForNotificationPermissionOnlyWhenANotifyingSet
         auto fresh = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
         SettingsRepository{fresh}.update(before);
         auto model = makeModel(fresh);
-        model->loadIfNeeded();
         permissionRequests = 0;
         model->setSettings(after);
         EXPECT_EQ(permissionRequests, c.asks ? 1 : 0);
@@ -148,8 +154,6 @@ TEST_F(SettingsViewModelTest, AsksForNotificationPermissionOnlyWhenANotifyingSet
 
 TEST_F(SettingsViewModelTest, WithoutADatabaseChangesStayInMemoryAndPermissionIsStillAsked) {
     auto model = makeModel(nullptr);
-    model->loadIfNeeded();
-    EXPECT_TRUE(model->isLoaded());
     EXPECT_EQ(model->settings(), AppSettings::defaults());
     EXPECT_FALSE(model->lastCleanupRun());
     EXPECT_FALSE(model->pulseKiteImportDate());
@@ -171,10 +175,8 @@ TEST_F(SettingsViewModelTest, AfterAFailedLoadAChangeNeverOverwritesTheRowsThatW
 
     execute(*queue, "ALTER TABLE app_settings RENAME TO app_settings_away");
     auto model = makeModel(queue);
-    model->loadIfNeeded();
     execute(*queue, "ALTER TABLE app_settings_away RENAME TO app_settings");
 
-    EXPECT_TRUE(model->isLoaded());
     EXPECT_EQ(model->settings(), AppSettings::defaults());
     EXPECT_FALSE(model->savesChanges());
 
@@ -191,7 +193,6 @@ TEST_F(SettingsViewModelTest, AnImportDateOrLastRunThatCannotBeReadIsLoggedAndSh
     SchedulerStateStore{queue}.recordCleanupRun({Date{1'700'000'100}, 10, 1, {}});
     execute(*queue, "ALTER TABLE app_settings RENAME TO app_settings_away");
     auto model = makeModel(queue);
-    model->loadIfNeeded();
     execute(*queue, "ALTER TABLE app_settings_away RENAME TO app_settings");
 
     EXPECT_FALSE(model->pulseKiteImportDate());
@@ -203,7 +204,6 @@ TEST_F(SettingsViewModelTest, AnImportDateOrLastRunThatCannotBeReadIsLoggedAndSh
 
 TEST_F(SettingsViewModelTest, AFailedWriteKeepsTheValueAndTheNextChangeWritesAgain) {
     auto model = makeModel(queue);
-    model->loadIfNeeded();
     execute(*queue,
             "CREATE TRIGGER refuse BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'busy'); END");
     model->update([](AppSettings& s) { s.clipboardMaxDays = 3; });
@@ -220,7 +220,6 @@ TEST_F(SettingsViewModelTest, ReadsTheImportDateAndRefreshesTheLastRun) {
     execute(*queue, std::string("INSERT INTO app_settings(key, value) VALUES ('") +
                         PulseKiteSettingsImporter::importedAtKey + "', '1700000000')");
     auto model = makeModel(queue);
-    model->loadIfNeeded();
     EXPECT_EQ(model->pulseKiteImportDate(), Date{1'700'000'000});
     EXPECT_FALSE(model->lastCleanupRun());
 

@@ -194,7 +194,7 @@ TEST_F(ToolsViewTest, CopyAsOffersTheFormatsAndStoresTheChosenOne) {
 TEST_F(ToolsViewTest, KeepAwakePickersShowOnlyOfferedValuesAndLeaveOthersStored) {
     AppSettings stored = AppSettings::defaults();
     stored.keepAwakeMinutes = 45;
-    SettingsRepository{queue}.update(stored);
+    viewModel.setSettings(stored);
     showPage();
     auto* lengths = child<QComboBox>("toolsSessionLengthPicker");
     auto* battery = child<QComboBox>("toolsBatteryMinimumPicker");
@@ -314,7 +314,7 @@ TEST_F(ToolsViewTest, TheDisplayToggleAndTheAppListWriteTheirFields) {
 TEST_F(ToolsViewTest, QuitUnusedAppsHoldsTheRulesEditorBoundToTheStoredRules) {
     AppSettings stored = AppSettings::defaults();
     stored.quitIdleApps = {{"org.example.Mail", 45}};
-    SettingsRepository{queue}.update(stored);
+    viewModel.setSettings(stored);
     sim.workspace.installed = {{"org.example.Mail", "Mail", ""}, {"org.example.Viewer", "Viewer", ""}};
     showPage();
     auto* section = child<QGroupBox>("toolsQuitUnusedAppsSection");
@@ -351,7 +351,7 @@ TEST_F(ToolsViewTest, QuitUnusedAppsHoldsTheRulesEditorBoundToTheStoredRules) {
 TEST_F(ToolsViewTest, TheDropZoneTogglesShowAndWriteTheSummoningSettings) {
     AppSettings stored = AppSettings::defaults();
     stored.dropZoneTopEdge = false;
-    SettingsRepository{queue}.update(stored);
+    viewModel.setSettings(stored);
     showPage();
     auto* shake = child<QCheckBox>("toolsDropZoneShakeToggle");
     auto* topEdge = child<QCheckBox>("toolsDropZoneTopEdgeToggle");
@@ -385,17 +385,15 @@ TEST_F(ToolsViewTest, TheDropZoneTogglesShowAndWriteTheSummoningSettings) {
     EXPECT_FALSE(unseen->isVisible());
 }
 
-TEST_F(ToolsViewTest, ComingOnScreenLoadsTheSettingsAndRefreshesThePermissions) {
+TEST_F(ToolsViewTest, ComingOnScreenShowsTheSettingsAndRefreshesThePermissions) {
     AppSettings stored = AppSettings::defaults();
     stored.keepAwakeAllowDisplaySleep = true;
     stored.colorPickerFormat = ColorFormat::hsl;
-    SettingsRepository{queue}.update(stored);
-    ASSERT_FALSE(viewModel.isLoaded());
+    viewModel.setSettings(stored);
     ASSERT_FALSE(permissions.accessibility());
     sim.accessibility.trusted = true;
 
     showPage();
-    EXPECT_TRUE(viewModel.isLoaded());
     EXPECT_TRUE(permissions.accessibility()) << "read again without waiting for the poll";
     EXPECT_TRUE(child<QCheckBox>("toolsDisplaySleepToggle")->isChecked());
     EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->currentText(), "HSL (CSS)");

@@ -431,9 +431,8 @@ TEST_F(UninstallTabTest, TheRemovalNoticeCheckboxEditsTheSettingAndAsksForPermis
     SettingsViewModel settings(nullptr, test::simulatedHost().log, [&] { ++permissionRequests; });
     auto m = model({});
     UninstallTab view({m->uninstall(), &settings, home().string(), {}, nullptr, nullptr});
-    view.show(); // showing the chooser loads the settings
+    view.show();
     settle();
-    EXPECT_TRUE(settings.isLoaded());
     auto* alerts = child<QCheckBox>(view, "removedAppAlerts");
     EXPECT_EQ(alerts->isChecked(), settings.settings().removedAppAlerts);
     alerts->setChecked(false);
