@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Dock/WindowMinimizer.h"
+#include "CorvellaApp/Windows/WindowEnvironment.h"
 #include "CorvellaCore/Dock/DockClickAction.h"
 #include "Host/Host.h"
 #include "Host/Lifetime.h"
@@ -37,18 +38,11 @@ public:
 
     struct Dependencies {
         SettingsSource& settings;
-        Permissions& permissions;
-        StageManager& stageManager;
         AppActivationHistory& history;
-        host::Workspace& workspace;
-        host::Accessibility& accessibility;
-        host::MainQueue& mainQueue;
-        host::Clock& clock;
         host::MouseTap& mouseTap;
-        host::Log& log;
     };
 
-    explicit DockClickController(Dependencies dependencies, QObject* parent = nullptr);
+    DockClickController(WindowEnvironment windows, Dependencies dependencies, QObject* parent = nullptr);
     ~DockClickController() override;
 
     // Loads the settings (the first load of the run), follows terminations, and installs or removes
@@ -90,6 +84,7 @@ private:
     // Runs `work` on the main queue after `seconds` (0: next turn), unless this controller is gone.
     void later(double seconds, std::function<void()> work);
 
+    WindowEnvironment windows_;
     Dependencies dependencies_;
     WindowMinimizer minimizer_;
     std::optional<host::MouseTap::TapId> tap_;
