@@ -18,16 +18,8 @@
 
 namespace corvella {
 
-class Permissions;
-class StageManager;
 class WindowMirror;
 class WindowStreams;
-
-namespace host {
-class Log;
-class WindowServer;
-class Workspace;
-} // namespace host
 
 // Keeps up to three windows of other applications visually above the others. The real windows are
 // never changed: each pinned window gets a `WindowMirror`, a floating copy over the window showing

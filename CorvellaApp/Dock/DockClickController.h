@@ -14,9 +14,7 @@
 namespace corvella {
 
 class AppActivationHistory;
-class Permissions;
 class SettingsSource;
-class StageManager;
 
 // Turns a click on the Dock icon of the application already in front into minimizing its visible
 // windows (or hiding it), and a later click on the same icon into bringing those windows back. It

@@ -18,9 +18,7 @@
 
 namespace corvella {
 
-class Permissions;
 class SettingsSource;
-class StageManager;
 class SwitcherState;
 class ThumbnailCache;
 
