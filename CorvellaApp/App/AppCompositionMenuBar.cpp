@@ -29,7 +29,6 @@
 #include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
-#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "CorvellaApp/System/SystemStatsService.h"
@@ -198,7 +197,7 @@ StatusBarController& AppComposition::statusBar() {
             .showSettings = [this] { shellCommands().showSettings(); },
             .checkForUpdates = [this] { updater().checkForUpdates(shellCommands().mainWindow()); },
             .terminate = [] { QCoreApplication::quit(); },
-            .ensureWatchdog = [this] { HotKeyWatchdog::ensureRunning(host_); },
+            .ensureWatchdog = [this] { ensureHotKeyWatchdog(); },
         };
         auto* controller = new StatusBarController(std::move(dependencies), std::move(features));
         // The menu names the drop zone's state: "Show" or "Hide".
