@@ -124,5 +124,22 @@ TEST(AppCompositionTest, EveryObjectAndPageIsMadeOverTheSimulatedHost) {
     simulated.mainQueue.runUntilIdle();
 }
 
+// The launch as `main` runs it, over the simulated host: the features start in their order, the
+// main window opens on its first page and the starts deferred until then run.
+TEST(AppCompositionTest, TheLaunchRunsOverTheSimulatedHost) {
+    host::SimulatedHost& simulated = test::simulatedHost();
+    static AppComposition* const app = new AppComposition(simulated.host());
+
+    app->delegate().applicationDidFinishLaunching();
+    simulated.mainQueue.runUntilIdle();
+
+    EXPECT_NE(app->hotKeys(), nullptr) << "the status item registered the shortcuts";
+    QWidget* window = app->windowPresenter().mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(simulated.log.contains("app", "database unavailable"));
+    window->hide();
+}
+
 } // namespace
 } // namespace corvella
