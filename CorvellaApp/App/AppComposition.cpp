@@ -24,6 +24,7 @@
 #include "CorvellaApp/Shell/SettingsSnapshot.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
+#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/System/LoginItemManager.h"
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
@@ -192,6 +193,13 @@ StageManager& AppComposition::stageManager() {
 
 LoginItemManager& AppComposition::loginItemManager() {
     return loginItemManager_.get([this] { return new LoginItemManager(host_.loginItems); });
+}
+
+void AppComposition::ensureHotKeyWatchdog() {
+    HotKeyWatchdog::ensureRunning({.paths = host_.paths,
+                                   .processes = host_.processes,
+                                   .childProcesses = host_.childProcesses,
+                                   .log = host_.log});
 }
 
 std::function<void()> AppComposition::showingTab(SidebarSection section) {

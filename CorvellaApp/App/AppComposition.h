@@ -12,7 +12,6 @@ class QWidget;
 namespace corvella {
 
 namespace host {
-class AppBundles;
 struct Host;
 } // namespace host
 
@@ -69,7 +68,8 @@ class Features;
 // The program's long-lived objects, and the one place where each is made and handed what it needs.
 // Each is made on first use (from any thread), in the order the program first asks for it, and is
 // never destroyed: workers and queued work may still reach it while the process exits. The
-// composition itself is made once by `main` over the Linux host and lives as long. It is written by
+// composition itself is made once by `main` over the Linux host (a test makes one over the simulated
+// host) and lives as long. It is written by
 // area: the database and the shell in AppComposition.cpp, then AppCompositionMenuBar.cpp,
 // AppCompositionFeatures.cpp, AppCompositionWindows.cpp, AppCompositionCleanup.cpp and
 // AppCompositionPages.cpp.
@@ -92,10 +92,9 @@ class Features;
 //     `shellCommands`, `menuBarCommands`, `applicationShell`, `deferredStarts`, `permissions`,
 //     `stageManager`, `loginItemManager`, `menuBarPreferences`, `menuBarStats`, `systemViewModel`,
 //     `activationHistory`, `switcherState`, `thumbnailCache`, `focusHistory`, `desktopHistory`,
-//     `codecs`, `appBundles`, `features`;
+//     `codecs`, `cleanupViewModel`, `backgroundItems`, `features`;
 //   - `settingsViewModel` and `colorPicker` (the database), `windowPresenter` (`applicationShell`,
-//     `navigation`), `menuBarNavigation`, `alwaysOnTop` (`permissions`, `stageManager`),
-//     `cleanupViewModel` and `backgroundItems` (`appBundles`);
+//     `navigation`), `menuBarNavigation`, `alwaysOnTop` (`permissions`, `stageManager`);
 //   - over `settingsViewModel`: `keepAwake`, `dropZone`, `clipboardStore`, `memoryRelief`,
 //     `idleQuit`, `dockClick`, `switcher`, `extractController`, `quickConvert`,
 //     `appRemovalWatcher`, `scheduler` (with `notificationManager`);
@@ -181,16 +180,16 @@ public:
 
     // A page of the main window, made when the sidebar first shows it; none for a page not built.
     QWidget* makePage(SidebarSection section);
+    // The menu bar's panel, made when the status item first opens it; `closePanel` closes it.
+    QWidget* makeMenuBarPanel(std::function<void()> closePanel);
+    // Starts the watchdog of the desktop's shortcuts unless it runs (HotKeyWatchdog).
+    void ensureHotKeyWatchdog();
 
 private:
     // The main window shows `section`, made and raised when needed.
     std::function<void()> showingTab(SidebarSection section);
     SettingsDependencies settingsDependencies();
-    // The application bundles of the user's and the system's application folders, which the
-    // cleanup page, the background items and the removal watcher index alike.
-    host::AppBundles& appBundles();
     MenuBarPanelModels menuBarPanelModels();
-    QWidget* makeMenuBarPanel(std::function<void()> closePanel);
     // What the window tools all stand on.
     WindowEnvironment windowEnvironment();
 
@@ -237,7 +236,6 @@ private:
     MadeOnce<CleanupViewModel> cleanupViewModel_;
     MadeOnce<BackgroundItemsModel> backgroundItems_;
     MadeOnce<AppRemovalWatcher> appRemovalWatcher_;
-    MadeOnce<host::AppBundles> appBundles_;
     MadeOnce<FeatureStartup::Features> features_;
 };
 

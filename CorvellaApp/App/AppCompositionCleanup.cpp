@@ -1,5 +1,5 @@
-// The composition's cleanup: the application bundles, the cleanup page's models and services, the
-// background items and the watcher of removed applications.
+// The composition's cleanup: the cleanup page's models and services, the background items and the
+// watcher of removed applications.
 #include "CorvellaApp/App/AppComposition.h"
 
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsModel.h"
@@ -13,14 +13,6 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Cleanup/LeftoverPlaces.h"
 #include "Host/Host.h"
-#include "Host/Linux/DBus/LinuxServiceManager.h"
-#include "Host/Linux/Files/LinuxAppBundles.h"
-#include "Host/Linux/Files/LinuxFileTree.h"
-#include "Host/Linux/Files/LinuxFolderWatch.h"
-#include "Host/Linux/Files/LinuxPaths.h"
-#include "Host/Linux/Files/SessionFolders.h"
-#include "Host/Linux/Processes/LinuxCommandRunner.h"
-#include "Host/Linux/Processes/LinuxLaunchJobs.h"
 
 #include <filesystem>
 #include <memory>
@@ -34,18 +26,17 @@ namespace corvella {
 namespace {
 
 // The places of this session where applications keep data outside the Library.
-LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
-    const auto base = host::xdgBaseDirectories();
-    const auto session = host::sessionFolders();
+LeftoverPlaces::Folders sessionPlaces(const host::Paths& paths) {
+    const host::SessionFolders session = paths.sessionFolders();
     std::vector<std::string> applicationFolders;
-    for (const auto& folder : host::xdgApplicationFolders())
+    for (const auto& folder : paths.applicationFolders())
         applicationFolders.push_back(folder.string());
     return LeftoverPlaces::withFlatpakExports({
-        .home = home,
-        .data = base.data.string(),
-        .config = base.config.string(),
-        .cache = base.cache.string(),
-        .state = base.state.string(),
+        .home = paths.homeDirectory().string(),
+        .data = paths.applicationSupportDirectory().string(),
+        .config = paths.configurationDirectory().string(),
+        .cache = paths.cachesDirectory().string(),
+        .state = paths.stateDirectory().string(),
         .desktopEntryFolders = std::move(applicationFolders),
         .systemUnitFolders = session.userUnitFolders,
         .systemAutostartFolders = session.autostartFolders,
@@ -59,25 +50,18 @@ std::string userFolder(const host::Paths& paths, host::UserFolder folder, const 
 
 } // namespace
 
-host::AppBundles& AppComposition::appBundles() {
-    return appBundles_.get([this] {
-        return new host::LinuxAppBundles(host_.log,
-                                         AppRemovalWatcher::roots(host_.paths.homeDirectory().string()));
-    });
-}
-
 CleanupViewModel& AppComposition::cleanupViewModel() {
     return cleanupViewModel_.get([this] {
         host::FileTree& files = host_.fileTree;
         const std::string home = host_.paths.homeDirectory().string();
         const ScanRoot::UserFolders defaults = ScanRoot::foldersOf(home);
-        auto& commands = *new host::LinuxCommandRunner;
+        host::CommandRunner& commands = host_.commandRunner;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host_.childProcesses);
-        host::AppBundles& bundles = appBundles();
-        const std::vector<std::string> trashFolders{host::LinuxFileTree::trashDirectory().string()};
+        host::AppBundles& bundles = host_.appBundles;
+        const std::vector<std::string> trashFolders{host_.paths.trashDirectory().string()};
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host_.log, host_.executor, home, AppRemovalWatcher::standardFolders(host_.paths),
-            trashFolders, sessionPlaces(home),
+            trashFolders, sessionPlaces(host_.paths),
             AppUninstaller::FlatpakTool{.commands = &commands,
                                         .program =
                                             commands.programOnPath("flatpak").value_or("/usr/bin/flatpak")},
@@ -126,17 +110,15 @@ BackgroundItemsModel& AppComposition::backgroundItems() {
     return backgroundItems_.get([this] {
         const auto home = host_.paths.homeDirectory().string();
         host::FileTree& files = host_.fileTree;
-        host::AppBundles& bundles = appBundles();
-        auto& jobs = *new host::LinuxLaunchJobs(host_.childProcesses);
-        auto& manager = *new host::LinuxServiceManager;
-        const auto folders = host::sessionFolders();
+        host::AppBundles& bundles = host_.appBundles;
+        const host::SessionFolders folders = host_.paths.sessionFolders();
         // The Flatpak installations the application index reads, so both agree on what is installed.
         const auto apps = AppRemovalWatcher::standardFolders(host_.paths);
         std::vector<std::string> flatpakInstallations;
         for (const auto& appFolder : {apps.userFlatpaks, apps.systemFlatpaks})
             flatpakInstallations.push_back(std::filesystem::path(appFolder).parent_path().string());
         BackgroundItemsService::Session session{
-            .manager = &manager,
+            .manager = &host_.serviceManager,
             .fileOperations = &host_.fileOperations,
             .configHome = folders.configHome,
             .autostartFolders = folders.autostartFolders,
@@ -151,30 +133,30 @@ BackgroundItemsModel& AppComposition::backgroundItems() {
                 },
         };
         // One piece of the service's work at a time, in order.
-        return new BackgroundItemsModel(std::make_shared<BackgroundItemsService>(
-                                            files, bundles, jobs, host_.log, home, "", std::move(session)),
-                                        host_.mainQueue, host_.executor.serialLane("background-items"));
+        return new BackgroundItemsModel(
+            std::make_shared<BackgroundItemsService>(files, bundles, host_.launchJobs, host_.log, home, "",
+                                                     std::move(session)),
+            host_.mainQueue, host_.executor.serialLane("background-items"));
     });
 }
 
 AppRemovalWatcher& AppComposition::appRemovalWatcher() {
     return appRemovalWatcher_.get([this] {
         const auto home = host_.paths.homeDirectory().string();
-        auto& folderWatch = *new host::LinuxFolderWatch(host_.mainQueue);
         return new AppRemovalWatcher(
             {
-                .folderWatch = folderWatch,
+                .folderWatch = host_.folderWatch,
                 .queue = host_.mainQueue,
                 .clock = host_.clock,
                 .files = host_.fileTree,
-                .bundles = appBundles(),
+                .bundles = host_.appBundles,
                 .log = host_.log,
                 .home = home,
-                .trashFolders = {host::LinuxFileTree::trashDirectory().string()},
+                .trashFolders = {host_.paths.trashDirectory().string()},
                 .lane = host_.executor.pool(),
                 .executor = host_.executor,
                 .folders = AppRemovalWatcher::standardFolders(host_.paths),
-                .places = sessionPlaces(home),
+                .places = sessionPlaces(host_.paths),
             },
             {
                 .settings = settingsViewModel(),

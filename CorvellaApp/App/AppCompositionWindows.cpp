@@ -9,7 +9,6 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
-#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
@@ -139,7 +138,7 @@ SwitcherController& AppComposition::switcher() {
                         WindowFocuser::focus(item, host_.workspace, host_.accessibility, host_.windowServer,
                                              focusHistory());
                     },
-                .ensureWatchdog = [this] { HotKeyWatchdog::ensureRunning(host_); },
+                .ensureWatchdog = [this] { ensureHotKeyWatchdog(); },
                 .startDesktopHistory = [this] { desktopHistory().start(); },
                 .makePanel =
                     [this](std::function<void(int)> onPick) -> std::unique_ptr<SwitcherController::Panel> {

@@ -8,7 +8,6 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/Shell/AppUpdater.h"
-#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 
 #include <QCoreApplication>
 
@@ -59,7 +58,7 @@ std::function<void()> AppMenuBarCommands::takeWindowInFront() {
 }
 
 void AppMenuBarCommands::ensureShortcutWatchdog() {
-    HotKeyWatchdog::ensureRunning(app_.host());
+    app_.ensureHotKeyWatchdog();
 }
 
 } // namespace corvella

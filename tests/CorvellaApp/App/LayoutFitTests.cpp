@@ -35,8 +35,8 @@
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
-#include "Host/ServiceManager.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
+#include "Host/Simulated/SimulatedServiceManager.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
@@ -313,24 +313,6 @@ std::string report(const std::vector<std::string>& offences) {
         all += offence + "\n";
     return all;
 }
-
-// The user's service manager, knowing every unit file and running those it is told to.
-class StandInServiceManager final : public host::ServiceManager {
-public:
-    std::optional<std::vector<UnitFile>> unitFiles() override { return std::vector<UnitFile>{}; }
-    std::optional<LoadedUnit> loadedUnit(const std::string& name) override {
-        if (const auto found = running.find(name); found != running.end())
-            return LoadedUnit{"active", found->second};
-        return LoadedUnit{"inactive", std::nullopt};
-    }
-    Answer enableUnitFiles(const std::vector<std::string>&) override { return done; }
-    Answer disableUnitFiles(const std::vector<std::string>&) override { return done; }
-    Answer startUnit(const std::string&) override { return done; }
-    Answer stopUnit(const std::string&) override { return done; }
-    Answer reload() override { return done; }
-
-    std::map<std::string, std::int32_t> running;
-};
 
 // Every page and panel tab over models of the test's own on the simulated host, with content that
 // makes them show their long texts: rows of applications, processes, background items and a day of
@@ -673,7 +655,7 @@ protected:
                                  sim.workspace, sim.processes}};
     std::unique_ptr<CleanupViewModel> cleanup;
     host::SimulatedLaunchJobs jobs;
-    StandInServiceManager manager;
+    host::SimulatedServiceManager manager;
     BackgroundItemsModel backgroundItems{std::make_shared<BackgroundItemsService>(files, bundles, jobs,
                                                                                   sim.log, home().string(),
                                                                                   root().string(), session()),
