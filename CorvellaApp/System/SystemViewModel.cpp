@@ -23,7 +23,7 @@ SystemViewModel::~SystemViewModel() {
     }
 }
 
-SystemViewModel::Dependencies SystemViewModel::ownSamplers(host::Host& host) {
+SystemViewModel::Dependencies SystemViewModel::ownSamplers(const Services& host) {
     // Its own samplers: their loads, rates and shares compare with their own previous readings.
     auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
     return {
@@ -35,6 +35,17 @@ SystemViewModel::Dependencies SystemViewModel::ownSamplers(host::Host& host) {
         .workspace = host.workspace,
         .processes = host.processes,
     };
+}
+
+SystemViewModel::Dependencies SystemViewModel::ownSamplers(host::Host& host) {
+    return ownSamplers({.systemReadings = host.systemReadings,
+                        .networkInterfaces = host.networkInterfaces,
+                        .processTable = host.processTable,
+                        .clock = host.clock,
+                        .executor = host.executor,
+                        .mainQueue = host.mainQueue,
+                        .workspace = host.workspace,
+                        .processes = host.processes});
 }
 
 void SystemViewModel::start() {
