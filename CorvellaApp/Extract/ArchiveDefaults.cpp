@@ -69,8 +69,4 @@ void installDesktopEntryInBackground(const ExtractServices& system) {
     });
 }
 
-void installDesktopEntryInBackground(host::Host& system) {
-    installDesktopEntryInBackground(extractServices(system));
-}
-
 } // namespace corvella::ArchiveDefaults

@@ -41,7 +41,5 @@ void makeCorvellaInBackground(const ExtractServices& system, const host::Lifetim
 void installDesktopEntry(const ExtractServices& system);
 // Runs `installDesktopEntry` on the executor's pool.
 void installDesktopEntryInBackground(const ExtractServices& system);
-// TEMPORARY: forwards until the composition hands over the bundle.
-void installDesktopEntryInBackground(host::Host& system);
 
 } // namespace corvella::ArchiveDefaults

@@ -6,7 +6,6 @@
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Executor.h"
-#include "Host/Host.h"
 #include "Host/Paths.h"
 #include "Host/Workspace.h"
 
@@ -475,24 +474,6 @@ std::optional<std::string> ExtractController::moveToTrash(host::FileTree& tree,
             error = part.filename().string() + ": " + moved.text();
     }
     return error;
-}
-
-ExtractServices extractServices(host::Host& host) {
-    return {.mainQueue = host.mainQueue,
-            .executor = host.executor,
-            .fileTree = host.fileTree,
-            .fileOperations = host.fileOperations,
-            .childProcesses = host.childProcesses,
-            .extendedAttributes = host.extendedAttributes,
-            .paths = host.paths,
-            .defaultApplications = host.defaultApplications,
-            .workspace = host.workspace,
-            .log = host.log};
-}
-
-ExtractController* ExtractController::make(host::Host& system, SettingsSource& settings,
-                                           ShellCommands& shell) {
-    return make(extractServices(system), settings, shell);
 }
 
 ExtractController* ExtractController::make(const ExtractServices& system, SettingsSource& settings,

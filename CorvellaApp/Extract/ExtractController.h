@@ -158,8 +158,6 @@ public:
     // the shelf through `shell`. Never destroyed.
     static ExtractController* make(const ExtractServices& system, SettingsSource& settings,
                                    ShellCommands& shell);
-    // TEMPORARY: forwards until the composition hands over the bundle.
-    static ExtractController* make(host::Host& system, SettingsSource& settings, ShellCommands& shell);
     // The real pipeline on `system`: each extraction on a thread of its own, its end posted to the
     // main queue unless `owner` (which outlives the function) has ended by then; its end also stops
     // the run.

@@ -34,8 +34,6 @@ public:
     };
     // The desktop's own default applications, as `system` gives them.
     static Defaults systemDefaults(const ExtractServices& system);
-    // TEMPORARY: forwards until the composition hands over the bundle.
-    static Defaults systemDefaults(host::Host& system) { return systemDefaults(extractServices(system)); }
 
     ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent = nullptr);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 namespace corvella::host {
-struct Host;
 class ChildProcesses;
 class DefaultApplications;
 class Executor;
@@ -32,8 +31,5 @@ struct ExtractServices {
     host::Workspace& workspace;
     host::Log& log;
 };
-
-// TEMPORARY: the bundle of the whole host, until the composition fills it itself.
-ExtractServices extractServices(host::Host& host);
 
 } // namespace corvella

@@ -14,9 +14,5 @@ std::string entryText(const std::string& executable);
 // DefaultApplications::installDesktopEntry: written only when missing or different, and listed
 // for its types where the desktop looks them up); a failure goes to the log.
 void install(const QuickConvertServices& system);
-// TEMPORARY: forwards until the composition hands over the bundle.
-inline void install(host::Host& system) {
-    install(quickConvertServices(system));
-}
 
 } // namespace corvella::ConvertEntryInstaller

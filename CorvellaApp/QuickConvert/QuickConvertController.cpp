@@ -7,7 +7,6 @@
 #include "Host/ChildProcesses.h"
 #include "Host/Executor.h"
 #include "Host/FileOperations.h"
-#include "Host/Host.h"
 #include "Host/MainQueue.h"
 #include "Host/Workspace.h"
 
@@ -207,22 +206,6 @@ void QuickConvertController::finish() {
                                                                 " file(s)");
     if (addsToShelf_ && !made.empty() && dependencies_.addToShelf)
         dependencies_.addToShelf(made);
-}
-
-QuickConvertServices quickConvertServices(host::Host& host) {
-    return {.mainQueue = host.mainQueue,
-            .executor = host.executor,
-            .fileOperations = host.fileOperations,
-            .childProcesses = host.childProcesses,
-            .workspace = host.workspace,
-            .defaultApplications = host.defaultApplications,
-            .paths = host.paths,
-            .log = host.log};
-}
-
-QuickConvertController* QuickConvertController::make(host::Host& system, SettingsSource& settings,
-                                                     ShellCommands& shell, CodecLoader& codecs) {
-    return make(quickConvertServices(system), settings, shell, codecs);
 }
 
 QuickConvertController* QuickConvertController::make(const QuickConvertServices& system,

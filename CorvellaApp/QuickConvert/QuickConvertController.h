@@ -100,9 +100,6 @@ public:
     // settings; converted files go to the shelf through `shell`. Never destroyed.
     static QuickConvertController* make(const QuickConvertServices& system, SettingsSource& settings,
                                         ShellCommands& shell, CodecLoader& codecs);
-    // TEMPORARY: forwards until the composition hands over the bundle.
-    static QuickConvertController* make(host::Host& system, SettingsSource& settings, ShellCommands& shell,
-                                        CodecLoader& codecs);
 
     // Lists the files (unless a run is under way) and shows the window.
     void open(const std::vector<std::filesystem::path>& files, bool fromShelf);

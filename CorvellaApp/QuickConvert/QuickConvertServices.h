@@ -1,7 +1,6 @@
 #pragma once
 
 namespace corvella::host {
-struct Host;
 class ChildProcesses;
 class DefaultApplications;
 class Executor;
@@ -28,8 +27,5 @@ struct QuickConvertServices {
     host::Paths& paths;
     host::Log& log;
 };
-
-// TEMPORARY: the bundle of the whole host, until the composition fills it itself.
-QuickConvertServices quickConvertServices(host::Host& host);
 
 } // namespace corvella

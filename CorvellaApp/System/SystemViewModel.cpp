@@ -3,7 +3,6 @@
 #include "CorvellaApp/System/ProcessListService.h"
 #include "CorvellaApp/System/SystemNetworkReader.h"
 #include "CorvellaApp/System/SystemStatsService.h"
-#include "Host/Host.h"
 
 #include <algorithm>
 
@@ -35,17 +34,6 @@ SystemViewModel::Dependencies SystemViewModel::ownSamplers(const Services& host)
         .workspace = host.workspace,
         .processes = host.processes,
     };
-}
-
-SystemViewModel::Dependencies SystemViewModel::ownSamplers(host::Host& host) {
-    return ownSamplers({.systemReadings = host.systemReadings,
-                        .networkInterfaces = host.networkInterfaces,
-                        .processTable = host.processTable,
-                        .clock = host.clock,
-                        .executor = host.executor,
-                        .mainQueue = host.mainQueue,
-                        .workspace = host.workspace,
-                        .processes = host.processes});
 }
 
 void SystemViewModel::start() {

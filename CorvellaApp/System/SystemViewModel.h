@@ -20,7 +20,6 @@
 namespace corvella {
 
 namespace host {
-struct Host;
 class Clock;
 class NetworkInterfaces;
 class ProcessTable;
@@ -85,8 +84,6 @@ public:
     // Samplers of its own over the readings of `host`, on a serial lane of their own
     // ("system-readings").
     static Dependencies ownSamplers(const Services& host);
-    // TEMPORARY: forwards until the composition hands over the bundle.
-    static Dependencies ownSamplers(host::Host& host);
 
     // One more user; starts the loop when none runs.
     void start();

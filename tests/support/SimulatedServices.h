@@ -1,17 +1,17 @@
 #pragma once
 
-#include "CorvellaApp/Extract/ExtractServices.h"
-#include "CorvellaApp/QuickConvert/QuickConvertServices.h"
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 namespace corvella::test {
 
-// The services of the current test's simulated host, bundled as the features take them.
+// The services of the current test's simulated host, bundled as the composition bundles the real
+// host's.
 inline ExtractServices extractServices() {
-    return corvella::extractServices(simulatedHost().host());
+    return ServiceBundles::extract(simulatedHost().host());
 }
 inline QuickConvertServices quickConvertServices() {
-    return corvella::quickConvertServices(simulatedHost().host());
+    return ServiceBundles::quickConvert(simulatedHost().host());
 }
 
 } // namespace corvella::test
