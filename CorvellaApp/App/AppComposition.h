@@ -19,6 +19,7 @@ struct Host;
 class AlwaysOnTopController;
 class AppActivationHistory;
 class AppDelegate;
+class AppMenuBarCommands;
 class AppNavigationState;
 class AppRemovalWatcher;
 class AppScheduler;
@@ -59,6 +60,7 @@ class WindowFocusHistory;
 class WindowPresenter;
 struct MenuBarPanelModels;
 struct SettingsDependencies;
+struct WindowEnvironment;
 
 namespace FeatureStartup {
 class Features;
@@ -87,8 +89,8 @@ class Features;
 //
 // Who asks for whom while being made, each row asking only for rows above it (no cycle):
 //   - none: the database, `navigation`, `notificationManager`, `updater`, `delegate`,
-//     `shellCommands`, `applicationShell`, `deferredStarts`, `permissions`, `stageManager`,
-//     `loginItemManager`, `menuBarPreferences`, `menuBarStats`, `systemViewModel`,
+//     `shellCommands`, `menuBarCommands`, `applicationShell`, `deferredStarts`, `permissions`,
+//     `stageManager`, `loginItemManager`, `menuBarPreferences`, `menuBarStats`, `systemViewModel`,
 //     `activationHistory`, `switcherState`, `thumbnailCache`, `focusHistory`, `desktopHistory`,
 //     `codecs`, `appBundles`, `features`;
 //   - `settingsViewModel` and `colorPicker` (the database), `windowPresenter` (`applicationShell`,
@@ -141,6 +143,8 @@ public:
     MenuBarPreferences& menuBarPreferences();
     MenuBarNavigation& menuBarNavigation();
     MenuBarStatsViewModel& menuBarStats();
+    // What the status item's menu, its panel and the global shortcuts ask of the application.
+    AppMenuBarCommands& menuBarCommands();
     StatusBarController& statusBar();
 
     // The features.
@@ -187,6 +191,8 @@ private:
     host::AppBundles& appBundles();
     MenuBarPanelModels menuBarPanelModels();
     QWidget* makeMenuBarPanel(std::function<void()> closePanel);
+    // What the window tools all stand on.
+    WindowEnvironment windowEnvironment();
 
     host::Host& host_;
     MadeOnce<const AppDatabase::Opened> database_;
@@ -207,6 +213,7 @@ private:
     MadeOnce<MenuBarPreferences> menuBarPreferences_;
     MadeOnce<MenuBarNavigation> menuBarNavigation_;
     MadeOnce<MenuBarStatsViewModel> menuBarStats_;
+    MadeOnce<AppMenuBarCommands> menuBarCommands_;
     MadeOnce<StatusBarController> statusBar_;
     MadeOnce<SystemViewModel> systemViewModel_;
     MadeOnce<MemoryReliefController> memoryRelief_;

@@ -4,9 +4,9 @@
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
+#include "CorvellaApp/App/AppMenuBarCommands.h"
 #include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
-#include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/Dock/DockClickController.h"
@@ -26,17 +26,13 @@
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
-#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "Host/Host.h"
-
-#include <QCoreApplication>
 
 #include <memory>
 #include <utility>
@@ -151,6 +147,10 @@ HotKeyManager* AppComposition::hotKeys() {
     return statusBar().hotKeys();
 }
 
+AppMenuBarCommands& AppComposition::menuBarCommands() {
+    return menuBarCommands_.get([this] { return new AppMenuBarCommands(*this); });
+}
+
 StatusBarController& AppComposition::statusBar() {
     return statusBar_.get([this] {
         StatusBarController::Dependencies dependencies{
@@ -179,28 +179,15 @@ StatusBarController& AppComposition::statusBar() {
                 },
             .desktopPalette = [] { return ThemePreference::desktopPalette(); },
         };
-        StatusBarController::Features features{
+        StatusBarController::PanelParts panelParts{
             .makeRootView =
                 [this](std::function<void()> closePanel) { return makeMenuBarPanel(std::move(closePanel)); },
             .visibleArea = nullptr,
-            .refreshClipboard = [this] { clipboardStore().refresh(); },
             .startSystemSampling = [this] { systemViewModel().start(); },
             .stopSystemSampling = [this] { systemViewModel().stop(); },
-            .toggleClipboardPanel = [this] { clipboardPanel().toggle(); },
-            .pickColor = [this] { colorPicker().pick(); },
-            .toggleDropZone = [this] { dropZone().toggle(); },
-            .isDropZoneVisible = [this] { return dropZone().isPanelVisible(); },
-            .togglePinWindow = [this] { alwaysOnTop().toggleFrontWindow(); },
-            .takeWindowInFront = [this]() -> std::function<void()> {
-                return [this, window = alwaysOnTop().windowInFront()] { alwaysOnTop().toggle(window); };
-            },
-            .showMainWindow = [this] { shellCommands().showMainWindow(); },
-            .showSettings = [this] { shellCommands().showSettings(); },
-            .checkForUpdates = [this] { updater().checkForUpdates(shellCommands().mainWindow()); },
-            .terminate = [] { QCoreApplication::quit(); },
-            .ensureWatchdog = [this] { HotKeyWatchdog::ensureRunning(host_); },
         };
-        auto* controller = new StatusBarController(std::move(dependencies), std::move(features));
+        auto* controller =
+            new StatusBarController(std::move(dependencies), menuBarCommands(), std::move(panelParts));
         // The menu names the drop zone's state: "Show" or "Hide".
         QObject::connect(&dropZone(), &DropZoneController::panelVisibleChanged, controller,
                          &StatusBarController::rebuildMenu);

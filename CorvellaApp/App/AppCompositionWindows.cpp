@@ -29,6 +29,17 @@
 
 namespace corvella {
 
+WindowEnvironment AppComposition::windowEnvironment() {
+    return {.permissions = permissions(),
+            .stageManager = stageManager(),
+            .workspace = host_.workspace,
+            .accessibility = host_.accessibility,
+            .windowServer = host_.windowServer,
+            .mainQueue = host_.mainQueue,
+            .clock = host_.clock,
+            .log = host_.log};
+}
+
 AlwaysOnTopController& AppComposition::alwaysOnTop() {
     return alwaysOnTop_.get([this] {
         auto* streams = new CapturedWindowStreams(
@@ -36,33 +47,29 @@ AlwaysOnTopController& AppComposition::alwaysOnTop() {
                                                 .windowServer = host_.windowServer,
                                                 .mainQueue = host_.mainQueue},
             host_.executor.pool());
-        return new AlwaysOnTopController(AlwaysOnTopController::Dependencies{
-            .workspace = host_.workspace,
-            .accessibility = host_.accessibility,
-            .windowServer = host_.windowServer,
-            .log = host_.log,
-            .permissions = permissions(),
-            .stageManager = stageManager(),
-            .streams = *streams,
-            .focusHistory = {.order = [this] { return focusHistory().order(); },
-                             .setOnRecord =
-                                 [this](std::function<void()> hook) {
-                                     focusHistory().setOnRecord(std::move(hook));
-                                 }},
-            .ownPid = QCoreApplication::applicationPid(),
-            .beep = [] { QApplication::beep(); },
-            .showToolsPage = showingTab(SidebarSection::tools),
-            .focusWindow =
-                [this](std::int32_t pid, std::uint32_t windowID) {
-                    WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
-                                                      .pid = pid,
-                                                      .title = {},
-                                                      .isOnActiveSpace = false},
-                                         host_.workspace, host_.accessibility, host_.windowServer,
-                                         focusHistory());
-                },
-            .showNotice = showPointerNotice,
-        });
+        return new AlwaysOnTopController(
+            windowEnvironment(),
+            {
+                .streams = *streams,
+                .focusHistory = {.order = [this] { return focusHistory().order(); },
+                                 .setOnRecord =
+                                     [this](std::function<void()> hook) {
+                                         focusHistory().setOnRecord(std::move(hook));
+                                     }},
+                .ownPid = QCoreApplication::applicationPid(),
+                .beep = [] { QApplication::beep(); },
+                .showToolsPage = showingTab(SidebarSection::tools),
+                .focusWindow =
+                    [this](std::int32_t pid, std::uint32_t windowID) {
+                        WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
+                                                          .pid = pid,
+                                                          .title = {},
+                                                          .isOnActiveSpace = false},
+                                             host_.workspace, host_.accessibility, host_.windowServer,
+                                             focusHistory());
+                    },
+                .showNotice = showPointerNotice,
+            });
     });
 }
 
@@ -75,18 +82,11 @@ AppActivationHistory& AppComposition::activationHistory() {
 
 DockClickController& AppComposition::dockClick() {
     return dockClick_.get([this] {
-        return new DockClickController({
-            .settings = settingsViewModel(),
-            .permissions = permissions(),
-            .stageManager = stageManager(),
-            .history = activationHistory(),
-            .workspace = host_.workspace,
-            .accessibility = host_.accessibility,
-            .mainQueue = host_.mainQueue,
-            .clock = host_.clock,
-            .mouseTap = host_.mouseTap,
-            .log = host_.log,
-        });
+        return new DockClickController(windowEnvironment(), {
+                                                                .settings = settingsViewModel(),
+                                                                .history = activationHistory(),
+                                                                .mouseTap = host_.mouseTap,
+                                                            });
     });
 }
 
@@ -118,41 +118,35 @@ DesktopHistory& AppComposition::desktopHistory() {
 
 SwitcherController& AppComposition::switcher() {
     return switcher_.get([this] {
-        return new SwitcherController({
-            .settings = settingsViewModel(),
-            .permissions = permissions(),
-            .stageManager = stageManager(),
-            .thumbnails = thumbnailCache(),
-            .state = switcherState(),
-            .workspace = host_.workspace,
-            .accessibility = host_.accessibility,
-            .windowServer = host_.windowServer,
-            .symbolicHotKeys = host_.symbolicHotKeys,
-            .keyboardTap = host_.keyboardTap,
-            .processes = host_.processes,
-            .mainQueue = host_.mainQueue,
-            .clock = host_.clock,
-            .log = host_.log,
-            .inventory =
-                [this](SwitcherScope scope) {
-                    return WindowInventory::items(scope, {.apps = activationHistory(),
-                                                          .focusHistory = focusHistory(),
-                                                          .desktopHistory = desktopHistory(),
-                                                          .windowServer = host_.windowServer});
+        return new SwitcherController(
+            windowEnvironment(),
+            {
+                .settings = settingsViewModel(),
+                .thumbnails = thumbnailCache(),
+                .state = switcherState(),
+                .symbolicHotKeys = host_.symbolicHotKeys,
+                .keyboardTap = host_.keyboardTap,
+                .processes = host_.processes,
+                .inventory =
+                    [this](SwitcherScope scope) {
+                        return WindowInventory::items(scope, {.apps = activationHistory(),
+                                                              .focusHistory = focusHistory(),
+                                                              .desktopHistory = desktopHistory(),
+                                                              .windowServer = host_.windowServer});
+                    },
+                .focus =
+                    [this](const SwitcherItem& item) {
+                        WindowFocuser::focus(item, host_.workspace, host_.accessibility, host_.windowServer,
+                                             focusHistory());
+                    },
+                .ensureWatchdog = [this] { HotKeyWatchdog::ensureRunning(host_); },
+                .startDesktopHistory = [this] { desktopHistory().start(); },
+                .makePanel =
+                    [this](std::function<void(int)> onPick) -> std::unique_ptr<SwitcherController::Panel> {
+                    return std::make_unique<SwitcherPanel>(switcherState(), thumbnailCache(), host_.workspace,
+                                                           std::move(onPick));
                 },
-            .focus =
-                [this](const SwitcherItem& item) {
-                    WindowFocuser::focus(item, host_.workspace, host_.accessibility, host_.windowServer,
-                                         focusHistory());
-                },
-            .ensureWatchdog = [this] { HotKeyWatchdog::ensureRunning(host_); },
-            .startDesktopHistory = [this] { desktopHistory().start(); },
-            .makePanel =
-                [this](std::function<void(int)> onPick) -> std::unique_ptr<SwitcherController::Panel> {
-                return std::make_unique<SwitcherPanel>(switcherState(), thumbnailCache(), host_.workspace,
-                                                       std::move(onPick));
-            },
-        });
+            });
     });
 }
 

@@ -23,8 +23,6 @@
 #include "CorvellaApp/MenuBar/OverviewTab.h"
 #include "CorvellaApp/MenuBar/SystemTab.h"
 #include "CorvellaApp/MenuBar/ToolsTab.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/AppUpdater.h"
@@ -36,14 +34,14 @@
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
 #include "Host/ServiceManager.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScriptedProcessList.h"
@@ -338,7 +336,7 @@ public:
 // Every page and panel tab over models of the test's own on the simulated host, with content that
 // makes them show their long texts: rows of applications, processes, background items and a day of
 // history.
-class LayoutFitTest : public test::CleanupViewModelTest {
+class LayoutFitTest : public test::CleanupViewModelTest, protected test::AppRig {
 protected:
     LayoutFitTest() {
         sim.clock.setNow(Date::fromSecondsSince1970(1'800'000'000));
@@ -349,26 +347,12 @@ protected:
         settingsModel.update([](AppSettings& settings) { settings.switcherShortcut = SwitcherShortcut::optionTab; });
         permissions.refresh();
 
-        ClipboardStore::Dependencies clipboardDependencies{.keychain = sim.host().keychain,
-                                                           .pasteboard = sim.host().pasteboard,
-                                                           .workspace = sim.host().workspace,
-                                                           .mainQueue = sim.host().mainQueue,
-                                                           .clock = sim.host().clock,
-                                                           .keyboardEvents = sim.host().keyboardEvents,
-                                                           .accessibility = sim.host().accessibility,
-                                                           .log = sim.host().log,
-                                                           .keyLane = sim.executor.pool()};
+        ClipboardStore::Dependencies clipboardDependencies = test::clipboardStoreDependencies(sim);
         clipboardDependencies.dbQueue = queue;
         clipboard = std::make_unique<ClipboardStore>(settingsModel, std::move(clipboardDependencies));
         clipboard->start();
 
-        KeepAwakeController::Dependencies keepAwakeDependencies{.power = sim.power,
-                                                                .workspace = sim.workspace,
-                                                                .mainQueue = sim.mainQueue,
-                                                                .clock = sim.clock,
-                                                                .log = sim.log};
-        keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(settingsModel, std::move(keepAwakeDependencies));
+        keepAwake = test::makeKeepAwake(sim, settingsModel);
         keepAwake->start();
 
         ColorPickerController::Dependencies colorDependencies{
@@ -676,10 +660,7 @@ protected:
     }
 
     host::SimulatedHost& sim = test::simulatedHost();
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settingsModel{queue, sim.log, [] {}};
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
+    SettingsViewModel& settingsModel = viewModel;
     MenuBarPreferences menuBar{sim.userDefaults};
     LoginItemManager loginItemManager{sim.loginItems};
     AppUpdater updater{sim.log, sim.userDefaults};
@@ -701,20 +682,15 @@ protected:
                                          sim.mainQueue, sim.host().executor.serialLane("background-items")};
     std::string reviewedApp;
     test::FakeWindowStreams streams;
-    AlwaysOnTopController alwaysOnTop{{
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .log = sim.log,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .streams = streams,
-        .focusHistory = {},
-        .ownPid = 1,
-        .beep = [] {},
-        .showToolsPage = {},
-        .focusWindow = {},
-    }};
+    AlwaysOnTopController alwaysOnTop{windowEnvironment(),
+                                      {
+                                          .streams = streams,
+                                          .focusHistory = {},
+                                          .ownPid = 1,
+                                          .beep = [] {},
+                                          .showToolsPage = {},
+                                          .focusWindow = {},
+                                      }};
     test::DropZoneFixture dropZone;
     AppNavigationState navigation{sim.log, sim.mainQueue};
     MenuBarNavigation panelNavigation{MenuBarTab::overview};
