@@ -6,6 +6,7 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/FeatureStartup.h"
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
@@ -103,10 +104,12 @@ public:
         host::Host& system = app_.host();
         // Both entries share their folder's MIME cache: the conversion entry is kept before the
         // archive entry's task is posted, so the two never change the cache at once.
-        ConvertEntryInstaller::install(system);
+        ConvertEntryInstaller::install(ServiceBundles::quickConvert(system));
         // Off the main thread and once the main window is up: learning whether RAR archives open
         // here runs 7-Zip, which the window need not wait for.
-        app_.deferUntilWindowShown([&system] { ArchiveDefaults::installDesktopEntryInBackground(system); });
+        app_.deferUntilWindowShown([extract = ServiceBundles::extract(system)] {
+            ArchiveDefaults::installDesktopEntryInBackground(extract);
+        });
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
         if (const auto kept = system.loginItems.keepCurrent(); !kept)
             system.log.error(host::LogCategory::app,
@@ -137,7 +140,8 @@ FeatureStartup::Features& AppComposition::features() {
 }
 
 SystemViewModel& AppComposition::systemViewModel() {
-    return systemViewModel_.get([this] { return new SystemViewModel(SystemViewModel::ownSamplers(host_)); });
+    return systemViewModel_.get(
+        [this] { return new SystemViewModel(SystemViewModel::ownSamplers(ServiceBundles::system(host_))); });
 }
 
 MemoryReliefController& AppComposition::memoryRelief() {
@@ -256,8 +260,9 @@ DropZoneController& AppComposition::dropZone() {
 }
 
 ExtractController& AppComposition::extractController() {
-    return extractController_.get(
-        [this] { return ExtractController::make(host_, settingsViewModel(), shellCommands()); });
+    return extractController_.get([this] {
+        return ExtractController::make(ServiceBundles::extract(host_), settingsViewModel(), shellCommands());
+    });
 }
 
 bool AppComposition::isExtractionWindowVisible() {
@@ -268,7 +273,8 @@ bool AppComposition::isExtractionWindowVisible() {
 
 QuickConvertController& AppComposition::quickConvert() {
     return quickConvert_.get([this] {
-        return QuickConvertController::make(host_, settingsViewModel(), shellCommands(), codecs());
+        return QuickConvertController::make(ServiceBundles::quickConvert(host_), settingsViewModel(),
+                                            shellCommands(), codecs());
     });
 }
 

@@ -1,6 +1,7 @@
 // The composition's pages of the main window, each made when the sidebar first shows it.
 #include "CorvellaApp/App/AppComposition.h"
 
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsTab.h"
 #include "CorvellaApp/Cleanup/CleanupView.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
@@ -67,13 +68,14 @@ QWidget* AppComposition::makePage(SidebarSection section) {
         return new ClipboardSettingsView(clipboardStore(), hotKeys(), host_.mainQueue, nullptr,
                                          &permissions());
     case SidebarSection::tools: {
-        auto* tools = new ToolsView({.viewModel = settingsViewModel(),
-                                     .colorPicker = colorPicker(),
-                                     .permissions = permissions(),
-                                     .hotKeys = hotKeys(),
-                                     .mainQueue = host_.mainQueue,
-                                     .workspace = host_.workspace,
-                                     .extractDefaults = ExtractSection::systemDefaults(host_)});
+        auto* tools = new ToolsView(
+            {.viewModel = settingsViewModel(),
+             .colorPicker = colorPicker(),
+             .permissions = permissions(),
+             .hotKeys = hotKeys(),
+             .mainQueue = host_.mainQueue,
+             .workspace = host_.workspace,
+             .extractDefaults = ExtractSection::systemDefaults(ServiceBundles::extract(host_))});
         tools->setIdleQuitAvailable(idleQuit().isAvailable());
         tools->setDropZoneSeesDrags(host_.dragMonitor.isAvailable());
         tools->setWindowManagerKeepsPinsAbove(host_.windowServer.keepsWindowsAbove());

@@ -46,6 +46,7 @@
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScriptedProcessList.h"
 #include "tests/support/ScriptedStats.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -463,8 +464,9 @@ protected:
         case SidebarSection::clipboard:
             return new ClipboardSettingsView(*clipboard, &hotKeys, sim.mainQueue);
         case SidebarSection::tools: {
-            auto* tools = new ToolsView({settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
-                                         sim.workspace, ExtractSection::systemDefaults(sim.host())});
+            auto* tools =
+                new ToolsView({settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
+                               sim.workspace, ExtractSection::systemDefaults(test::extractServices())});
             tools->setIdleQuitAvailable(true);
             return tools;
         }

@@ -10,6 +10,7 @@
 #include "tests/support/AppRig.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,7 @@ protected:
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
         page = std::make_unique<ToolsView>(
             ToolsView::Dependencies{viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
-                                    sim.workspace, ExtractSection::systemDefaults(sim.host())});
+                                    sim.workspace, ExtractSection::systemDefaults(test::extractServices())});
         page->show();
         return *page;
     }
