@@ -7,14 +7,17 @@
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/PngImagePlugin.h"
 #include "CorvellaApp/App/QtPlatformChoice.h"
-#include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Widgets/IconTheme.h"
 #include "CorvellaApp/Widgets/MonochromeStyle.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "Host/Host.h"
+#include "Host/Linux/DBus/LinuxDesktopShortcutsLoader.h"
+#include "Host/Linux/DBus/LinuxSymbolicHotKeysLoader.h"
 #include "Host/Linux/LinuxHost.h"
+#include "Host/Linux/Processes/LinuxProcesses.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,6 +29,7 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +38,23 @@
 #include <vector>
 
 namespace {
+
+// A watchdog of the desktop's shortcuts (HotKeyWatchdog) is this program started again with its
+// flag: it does its work with this machine's services and ends the process with status 0, before
+// anything else is made. Any other start returns at once.
+void runWatchdogIfRequested(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.emplace_back(argv[index] ? argv[index] : "");
+    if (!corvella::HotKeyWatchdog::watchedProcess(arguments))
+        return;
+    corvella::host::LinuxProcesses processes;
+    corvella::host::LinuxSymbolicHotKeysLoader hotKeys;
+    corvella::host::LinuxDesktopShortcutsLoader desktopShortcuts;
+    corvella::HotKeyWatchdog::run(arguments, processes, hotKeys,
+                                  [&desktopShortcuts](std::int32_t pid) { desktopShortcuts.removeAll(pid); });
+    std::exit(0);
+}
 
 QList<QUrl> urlsFrom(const QStringList& texts) {
     QList<QUrl> urls;
@@ -90,7 +111,7 @@ int main(int argc, char** argv) {
     // pages resident. Two arenas serve them all.
     mallopt(M_ARENA_MAX, 2);
     corvella::LaunchTimes::mark("main");
-    corvella::StartupHooks::runWatchdogIfRequested(argc, argv);
+    runWatchdogIfRequested(argc, argv);
 
     // A press of a shortcut the desktop keeps runs `corvella --hot-key <name>`: handed to the running
     // copy at once, before a display or anything else is opened. Without a running copy this launch

@@ -12,8 +12,8 @@ namespace corvella::host {
 class CommandRunner {
 public:
     struct Command {
-        std::string executable;              // a path, not looked up on the search path
-        std::vector<std::string> arguments;  // without the program name
+        std::string executable;             // a path, not looked up on the search path
+        std::vector<std::string> arguments; // without the program name
         double timeoutSeconds = 60;
         // Set in the tool's environment (added, or replacing the inherited value).
         std::vector<std::pair<std::string, std::string>> environment;
@@ -34,6 +34,11 @@ public:
     virtual bool exists(const std::string& path) const = 0;
     // The file at the path may be run by this user.
     virtual bool isExecutable(const std::string& path) const = 0;
+
+    // The first file named `name` that this user may run in the folders of the search path ($PATH,
+    // else /usr/local/bin, /usr/bin and /bin), whose relative folders are passed over; nothing
+    // when there is none.
+    std::optional<std::string> programOnPath(const std::string& name) const;
 };
 
 } // namespace corvella::host

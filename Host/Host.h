@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/AppBundles.h"
 #include "Host/Appearance.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Clock.h"
+#include "Host/CommandRunner.h"
 #include "Host/DefaultApplications.h"
 #include "Host/DragMonitor.h"
 #include "Host/DragOffers.h"
@@ -13,10 +15,12 @@
 #include "Host/FileOperations.h"
 #include "Host/FilePromises.h"
 #include "Host/FileTree.h"
+#include "Host/FolderWatch.h"
 #include "Host/GlobalHotKeys.h"
 #include "Host/KeyboardEvents.h"
 #include "Host/KeyboardTap.h"
 #include "Host/Keychain.h"
+#include "Host/LaunchJobs.h"
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
@@ -32,6 +36,7 @@
 #include "Host/Processes.h"
 #include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
+#include "Host/ServiceManager.h"
 #include "Host/SymbolicHotKeys.h"
 #include "Host/SystemReadings.h"
 #include "Host/SystemSettings.h"
@@ -83,6 +88,15 @@ struct Host {
     DefaultApplications& defaultApplications;
     FilePromises& filePromises;
     DragOffers& dragOffers;
+    // Command-line tools run to their end.
+    CommandRunner& commandRunner;
+    LaunchJobs& launchJobs;
+    // The user's service manager.
+    ServiceManager& serviceManager;
+    // The one watch of folders: the application folders that the removed-application watcher follows.
+    FolderWatch& folderWatch;
+    // The application bundles of the user's and the system's application folders.
+    AppBundles& appBundles;
     // Every way work leaves the main thread.
     Executor& executor;
 };

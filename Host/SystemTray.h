@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvella::host {
+
+class StatusNotifierItem;
 
 // A colour as the system tray publishes it: 16 bits a channel.
 struct TrayColor {
@@ -64,6 +67,9 @@ public:
     // Wayland the X server learns it only while the pointer is over one of its own windows, so a
     // place read there is stale.
     virtual bool readsPointerEverywhere() = 0;
+    // A new item of this application for the desktop's StatusNotifierItem watcher, not started
+    // yet; the status item keeps it for its life.
+    virtual std::unique_ptr<StatusNotifierItem> makeNotifierItem() = 0;
 };
 
 } // namespace corvella::host

@@ -111,16 +111,17 @@ std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::Win
 
 } // namespace
 
-AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)) {}
+AlwaysOnTopController::AlwaysOnTopController(WindowEnvironment windows, Dependencies dependencies,
+                                             QObject* parent)
+    : QObject(parent), windows_(windows), dependencies_(std::move(dependencies)) {}
 
 AlwaysOnTopController::~AlwaysOnTopController() {
     for (auto& [windowID, mirror] : mirrors_)
         mirror->close();
     // Pins end with the process: windows the window manager keeps above are let go.
-    if (dependencies_.windowServer.keepsWindowsAbove())
+    if (windows_.windowServer.keepsWindowsAbove())
         for (const Pin& pin : pins_)
-            (void)dependencies_.windowServer.keepAbove(pin.windowID, false);
+            (void)windows_.windowServer.keepAbove(pin.windowID, false);
 }
 
 WindowMirror* AlwaysOnTopController::mirror(std::uint32_t windowID) const {
@@ -132,8 +133,9 @@ void AlwaysOnTopController::start() {
     if (started_)
         return;
     started_ = true;
-    activations_ = dependencies_.workspace.observeActivations([this](const host::RunningApplication&) { update(); });
-    terminations_ = dependencies_.workspace.observeTerminations([this](const host::RunningApplication& app) {
+    activations_ =
+        windows_.workspace.observeActivations([this](const host::RunningApplication&) { update(); });
+    terminations_ = windows_.workspace.observeTerminations([this](const host::RunningApplication& app) {
         const std::vector<Pin> pins = pins_;
         for (const Pin& pin : pins)
             if (pin.pid == app.processIdentifier)
@@ -143,7 +145,7 @@ void AlwaysOnTopController::start() {
         dependencies_.focusHistory.setOnRecord(lifetime_.guard([this] { update(); }));
     // A window the window manager keeps above has no copy to tell that it closed: its window
     // manager tells.
-    windowChanges_ = dependencies_.windowServer.observeWindowsChanged(lifetime_.guard([this] { update(); }));
+    windowChanges_ = windows_.windowServer.observeWindowsChanged(lifetime_.guard([this] { update(); }));
 }
 
 void AlwaysOnTopController::toggleFrontWindow() {
@@ -151,8 +153,8 @@ void AlwaysOnTopController::toggleFrontWindow() {
 }
 
 std::optional<AlwaysOnTopController::FrontWindow> AlwaysOnTopController::windowInFront() const {
-    host::Accessibility& accessibility = dependencies_.accessibility;
-    const auto front = dependencies_.workspace.frontmostApplication();
+    host::Accessibility& accessibility = windows_.accessibility;
+    const auto front = windows_.workspace.frontmostApplication();
     if (!front || front->processIdentifier == dependencies_.ownPid)
         return std::nullopt;
     const auto pid = std::int32_t(front->processIdentifier);
@@ -162,7 +164,7 @@ std::optional<AlwaysOnTopController::FrontWindow> AlwaysOnTopController::windowI
     if (!focused && focused.kind() == host::AXError::apiDisabled) {
         // A desktop without an accessibility tree of other applications' windows (X11): the front
         // window of the front application is the first of its windows in the window list.
-        const auto listed = frontListedWindow(dependencies_.windowServer, pid);
+        const auto listed = frontListedWindow(windows_.windowServer, pid);
         if (!listed)
             return std::nullopt;
         return FrontWindow{.application = *front,
@@ -193,16 +195,16 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
         explainWithoutWindows();
         return beep();
     }
-    host::Accessibility& accessibility = dependencies_.accessibility;
+    host::Accessibility& accessibility = windows_.accessibility;
     const host::RunningApplication* front = &frontWindow->application;
     const auto pid = std::int32_t(front->processIdentifier);
     const std::uint32_t windowID = frontWindow->windowID;
     const std::optional<host::AXElement> window = frontWindow->element;
     const std::optional<std::string>& listedTitle = frontWindow->listedTitle;
 
-    const bool isPinned = std::ranges::any_of(pins_, [&](const Pin& pin) { return pin.windowID == windowID; });
-    if (!isPinned &&
-        !(dependencies_.permissions.accessibility() && dependencies_.permissions.screenRecording())) {
+    const bool isPinned =
+        std::ranges::any_of(pins_, [&](const Pin& pin) { return pin.windowID == windowID; });
+    if (!isPinned && !(windows_.permissions.accessibility() && windows_.permissions.screenRecording())) {
         beep();
         if (dependencies_.showToolsPage)
             dependencies_.showToolsPage();
@@ -228,7 +230,7 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
             if (read) {
                 if (const auto* text = std::get_if<std::string>(&*read))
                     title = *text;
-            } else if (const auto listed = listedWindow(dependencies_.windowServer, windowID)) {
+            } else if (const auto listed = listedWindow(windows_.windowServer, windowID)) {
                 // A desktop that tells only which window has the focus: the window list names it.
                 if (const auto name = listed->find(WindowProperty::name); name != listed->end())
                     if (const auto* text = name->second.text())
@@ -239,18 +241,18 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
             title = front->localizedName;
         // Where the window manager keeps another application's window above the others itself,
         // the pin is the window, not a copy.
-        if (dependencies_.windowServer.keepsWindowsAbove()) {
-            if (auto kept = dependencies_.windowServer.keepAbove(windowID, true); !kept) {
-                dependencies_.log.error(host::LogCategory::alwaysOnTop, "pin: " + kept.text());
+        if (windows_.windowServer.keepsWindowsAbove()) {
+            if (auto kept = windows_.windowServer.keepAbove(windowID, true); !kept) {
+                windows_.log.error(host::LogCategory::alwaysOnTop, "pin: " + kept.text());
                 return beep();
             }
-            dependencies_.log.info(host::LogCategory::alwaysOnTop, "window " + std::to_string(windowID) +
-                                                                       " kept above by the window manager");
+            windows_.log.info(host::LogCategory::alwaysOnTop,
+                              "window " + std::to_string(windowID) + " kept above by the window manager");
         }
         pins_.push_back(Pin{.windowID = windowID, .pid = pid, .element = *window, .title = std::move(title)});
         emit pinsChanged();
-        dependencies_.log.info(host::LogCategory::alwaysOnTop,
-                               "pinned a window of " + front->bundleIdentifier.value_or("?"));
+        windows_.log.info(host::LogCategory::alwaysOnTop,
+                          "pinned a window of " + front->bundleIdentifier.value_or("?"));
         update();
         return;
     }
@@ -259,13 +261,14 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
 
 void AlwaysOnTopController::explainWithoutWindows() {
     // A window list, even an empty one, means windows can be found: nothing was in front.
-    if (dependencies_.windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0))
+    if (windows_.windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0))
         return;
-    const Permissions& permissions = dependencies_.permissions;
+    const Permissions& permissions = windows_.permissions;
     const bool desktopForbids = !permissions.accessibility() && !permissions.userCanGrant();
-    dependencies_.log.error(host::LogCategory::alwaysOnTop,
-                            desktopForbids ? "pin: this desktop lets no application reach other windows"
-                                           : "pin: no window manager lists this display's windows; nothing to pin");
+    windows_.log.error(host::LogCategory::alwaysOnTop,
+                       desktopForbids
+                           ? "pin: this desktop lets no application reach other windows"
+                           : "pin: no window manager lists this display's windows; nothing to pin");
     if (!dependencies_.showNotice)
         return;
     if (permissions.windowAccessWaitsForLogin())
@@ -278,10 +281,10 @@ void AlwaysOnTopController::explainWithoutWindows() {
 }
 
 void AlwaysOnTopController::unpin(std::uint32_t windowID) {
-    if (dependencies_.windowServer.keepsWindowsAbove() &&
+    if (windows_.windowServer.keepsWindowsAbove() &&
         std::ranges::any_of(pins_, [&](const Pin& pin) { return pin.windowID == windowID; }))
-        if (auto released = dependencies_.windowServer.keepAbove(windowID, false); !released)
-            dependencies_.log.info(host::LogCategory::alwaysOnTop, "unpin: " + released.text());
+        if (auto released = windows_.windowServer.keepAbove(windowID, false); !released)
+            windows_.log.info(host::LogCategory::alwaysOnTop, "unpin: " + released.text());
     if (const auto found = mirrors_.find(windowID); found != mirrors_.end()) {
         WindowMirror* mirror = found->second;
         mirrors_.erase(found);
@@ -293,13 +296,12 @@ void AlwaysOnTopController::unpin(std::uint32_t windowID) {
     std::erase_if(pins_, [&](const Pin& pin) { return pin.windowID == windowID; });
     if (pins_.size() != before)
         emit pinsChanged();
-    dependencies_.log.info(host::LogCategory::alwaysOnTop,
-                           "unpinned; " + std::to_string(pins_.size()) + " left");
+    windows_.log.info(host::LogCategory::alwaysOnTop, "unpinned; " + std::to_string(pins_.size()) + " left");
 }
 
 void AlwaysOnTopController::dropClosedWindows() {
     // An unreadable window list tells nothing about the windows: they are kept.
-    const auto list = dependencies_.windowServer.windowList(0, 0); // every window
+    const auto list = windows_.windowServer.windowList(0, 0); // every window
     const auto* windows = list ? list->array() : nullptr;
     if (!windows)
         return;
@@ -314,8 +316,8 @@ void AlwaysOnTopController::dropClosedWindows() {
     if (pins_.size() == before)
         return;
     emit pinsChanged();
-    dependencies_.log.info(host::LogCategory::alwaysOnTop,
-                           "a pinned window closed; " + std::to_string(pins_.size()) + " left");
+    windows_.log.info(host::LogCategory::alwaysOnTop,
+                      "a pinned window closed; " + std::to_string(pins_.size()) + " left");
 }
 
 WindowMirror& AlwaysOnTopController::mirrorFor(const Pin& pin) {
@@ -337,11 +339,11 @@ void AlwaysOnTopController::update() {
     if (pins_.empty())
         return;
     // Kept above by the window manager, pinned windows need no copies; one that closed is dropped.
-    if (dependencies_.windowServer.keepsWindowsAbove()) {
+    if (windows_.windowServer.keepsWindowsAbove()) {
         dropClosedWindows();
         return;
     }
-    const auto front = dependencies_.workspace.frontmostApplication();
+    const auto front = windows_.workspace.frontmostApplication();
     const std::optional<std::int32_t> frontPid =
         front ? std::optional<std::int32_t>(std::int32_t(front->processIdentifier)) : std::nullopt;
     const std::vector<std::uint32_t> order =
@@ -349,7 +351,7 @@ void AlwaysOnTopController::update() {
     const std::optional<std::uint32_t> focused =
         order.empty() ? std::nullopt : std::optional<std::uint32_t>(order.front());
     std::optional<std::set<std::uint64_t>> shownDesktops;
-    if (const auto displays = WindowManagerCalls::displaySpaces(dependencies_.windowServer);
+    if (const auto displays = WindowManagerCalls::displaySpaces(windows_.windowServer);
         displays && !displays->empty()) {
         shownDesktops.emplace();
         for (const DisplaySpaces& display : *displays)
@@ -358,17 +360,17 @@ void AlwaysOnTopController::update() {
     std::vector<std::uint32_t> ids;
     for (const Pin& pin : pins_)
         ids.push_back(pin.windowID);
-    const auto pinnedDesktops = WindowManagerCalls::spaces(dependencies_.windowServer, ids);
-    const bool stageManagerOn = dependencies_.stageManager.refresh();
+    const auto pinnedDesktops = WindowManagerCalls::spaces(windows_.windowServer, ids);
+    const bool stageManagerOn = windows_.stageManager.refresh();
 
     const std::vector<Pin> pins = pins_;
     for (const Pin& pin : pins) {
-        const auto listed = listedWindow(dependencies_.windowServer, pin.windowID);
+        const auto listed = listedWindow(windows_.windowServer, pin.windowID);
         if (!listed) {
             unpin(pin.windowID);
             continue;
         }
-        const auto application = dependencies_.workspace.application(pin.pid);
+        const auto application = windows_.workspace.application(pin.pid);
         if (!application) {
             unpin(pin.windowID);
             continue;
@@ -379,7 +381,7 @@ void AlwaysOnTopController::update() {
                 onShownDesktop = std::ranges::any_of(
                     entry->second, [&](std::uint64_t space) { return shownDesktops->contains(space); });
         }
-        host::Accessibility& accessibility = dependencies_.accessibility;
+        host::Accessibility& accessibility = windows_.accessibility;
         const auto minimizedRead = accessibility.copyAttributeValue(pin.element, "AXMinimized");
         // Without an accessibility tree (X11) the window list tells: a window on a shown desktop
         // that is not on screen is minimized.

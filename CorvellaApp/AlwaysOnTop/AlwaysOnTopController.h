@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Windows/WindowEnvironment.h"
 #include "Host/Accessibility.h"
 #include "Host/Lifetime.h"
 #include "Host/Subscription.h"
@@ -17,16 +18,8 @@
 
 namespace corvella {
 
-class Permissions;
-class StageManager;
 class WindowMirror;
 class WindowStreams;
-
-namespace host {
-class Log;
-class WindowServer;
-class Workspace;
-} // namespace host
 
 // Keeps up to three windows of other applications visually above the others. The real windows are
 // never changed: each pinned window gets a `WindowMirror`, a floating copy over the window showing
@@ -71,12 +64,6 @@ public:
     };
 
     struct Dependencies {
-        host::Workspace& workspace;
-        host::Accessibility& accessibility;
-        host::WindowServer& windowServer;
-        host::Log& log;
-        Permissions& permissions;
-        StageManager& stageManager;
         WindowStreams& streams;
         FocusHistory focusHistory;
         // This process.
@@ -91,7 +78,7 @@ public:
         std::function<void(const QString&)> showNotice = {};
     };
 
-    explicit AlwaysOnTopController(Dependencies dependencies, QObject* parent = nullptr);
+    AlwaysOnTopController(WindowEnvironment windows, Dependencies dependencies, QObject* parent = nullptr);
     ~AlwaysOnTopController() override;
 
     // Follows activations and terminations of applications and takes over the focus history's
@@ -128,6 +115,7 @@ private:
     // No window was found to pin: says why where no window can be found at all.
     void explainWithoutWindows();
 
+    WindowEnvironment windows_;
     Dependencies dependencies_;
     std::vector<Pin> pins_;
     std::map<std::uint32_t, WindowMirror*> mirrors_;

@@ -1,25 +1,24 @@
 #pragma once
 
+#include "CorvellaApp/App/MadeOnce.h"
 #include "CorvellaApp/Shell/SidebarSection.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class QWidget;
 
 namespace corvella {
 
 namespace host {
-class AppBundles;
 struct Host;
 } // namespace host
 
 class AlwaysOnTopController;
 class AppActivationHistory;
 class AppDelegate;
+class AppMenuBarCommands;
 class AppNavigationState;
 class AppRemovalWatcher;
 class AppScheduler;
@@ -60,6 +59,7 @@ class WindowFocusHistory;
 class WindowPresenter;
 struct MenuBarPanelModels;
 struct SettingsDependencies;
+struct WindowEnvironment;
 
 namespace FeatureStartup {
 class Features;
@@ -68,7 +68,43 @@ class Features;
 // The program's long-lived objects, and the one place where each is made and handed what it needs.
 // Each is made on first use (from any thread), in the order the program first asks for it, and is
 // never destroyed: workers and queued work may still reach it while the process exits. The
-// composition itself is made once by `main` over the Linux host and lives as long.
+// composition itself is made once by `main` over the Linux host (a test makes one over the simulated
+// host) and lives as long. It is written by
+// area: the database and the shell in AppComposition.cpp, then AppCompositionMenuBar.cpp,
+// AppCompositionFeatures.cpp, AppCompositionWindows.cpp, AppCompositionCleanup.cpp and
+// AppCompositionPages.cpp.
+//
+// The order of a start:
+//   1. `main` makes the composition, has the pool open the database (`database`), and asks for the
+//      delegate (`delegate`, which makes the launch's environment).
+//   2. The launch finishing asks for the database again (waiting for the pool's opening), then
+//      `features`: FeatureStartup makes and starts, in its order, `statusBar` (with the menu bar's
+//      preferences and readings, `permissions`, `stageManager`, `keepAwake` and `dropZone`),
+//      `activationHistory`, `dockClick`, `focusHistory`, `switcher`, `clipboardStore`, `keepAwake`,
+//      `colorPicker`, `alwaysOnTop`, `appRemovalWatcher`, `dropZone`, `quickConvert` and
+//      `memoryRelief` with `idleQuit`.
+//   3. Then `navigation` and `notificationManager` (their routes), `scheduler`, `updater`,
+//      `loginItemManager`, and `windowPresenter`, whose main window makes each page (`makePage`)
+//      when the sidebar first shows it; the status item makes the menu bar's panel when it opens.
+//
+// Who asks for whom while being made, each row asking only for rows above it (no cycle):
+//   - none: the database, `navigation`, `notificationManager`, `updater`, `delegate`,
+//     `shellCommands`, `menuBarCommands`, `applicationShell`, `deferredStarts`, `permissions`,
+//     `stageManager`, `loginItemManager`, `menuBarPreferences`, `menuBarStats`, `systemViewModel`,
+//     `activationHistory`, `switcherState`, `thumbnailCache`, `focusHistory`, `desktopHistory`,
+//     `codecs`, `cleanupViewModel`, `backgroundItems`, `features`;
+//   - `settingsViewModel` (the database, whose stored settings it reads as it is made) and
+//     `colorPicker` (the database), `windowPresenter` (`applicationShell`, `navigation`),
+//     `menuBarNavigation`, `alwaysOnTop` (`permissions`, `stageManager`);
+//   - over `settingsViewModel`: `keepAwake`, `dropZone`, `clipboardStore`, `memoryRelief`,
+//     `idleQuit`, `dockClick`, `switcher`, `extractController`, `quickConvert`,
+//     `appRemovalWatcher`, `scheduler` (with `notificationManager`);
+//   - `clipboardPanel` (`clipboardStore`), `statusBar` (see above);
+//   - the pages and the menu bar's panel, made after the start, may ask for any object.
+// What an object needs only later (the notifications' way to the main window, the drop zone's to the
+// extraction queue, the focus history of pinned windows) it reaches through a function it is handed,
+// called after the making. A debug build ends the program, naming the objects, when an accessor asks
+// for an object that is being made on its own thread (MadeOnce).
 class AppComposition {
 public:
     explicit AppComposition(host::Host& host);
@@ -107,6 +143,8 @@ public:
     MenuBarPreferences& menuBarPreferences();
     MenuBarNavigation& menuBarNavigation();
     MenuBarStatsViewModel& menuBarStats();
+    // What the status item's menu, its panel and the global shortcuts ask of the application.
+    AppMenuBarCommands& menuBarCommands();
     StatusBarController& statusBar();
 
     // The features.
@@ -143,76 +181,63 @@ public:
 
     // A page of the main window, made when the sidebar first shows it; none for a page not built.
     QWidget* makePage(SidebarSection section);
+    // The menu bar's panel, made when the status item first opens it; `closePanel` closes it.
+    QWidget* makeMenuBarPanel(std::function<void()> closePanel);
+    // Starts the watchdog of the desktop's shortcuts unless it runs (HotKeyWatchdog).
+    void ensureHotKeyWatchdog();
 
 private:
-    // One object, made once on first use and never destroyed.
-    template <class T> class Made {
-    public:
-        template <class Make> T& get(Make&& make) {
-            std::call_once(once_, [&] { object_.store(make(), std::memory_order_release); });
-            return *object_.load(std::memory_order_relaxed);
-        }
-        // The object when it has been made, without making it.
-        T* ifMade() const { return object_.load(std::memory_order_acquire); }
-
-    private:
-        std::once_flag once_;
-        std::atomic<T*> object_ = nullptr;
-    };
-
     // The main window shows `section`, made and raised when needed.
     std::function<void()> showingTab(SidebarSection section);
     SettingsDependencies settingsDependencies();
-    // The application bundles of the user's and the system's application folders, which the
-    // cleanup page, the background items and the removal watcher index alike.
-    host::AppBundles& appBundles();
     MenuBarPanelModels menuBarPanelModels();
-    QWidget* makeMenuBarPanel(std::function<void()> closePanel);
+    // What the window tools all stand on.
+    WindowEnvironment windowEnvironment();
 
     host::Host& host_;
-    Made<const AppDatabase::Opened> database_;
-    Made<ApplicationEnvironment> environment_;
-    Made<AppDelegate> delegate_;
-    Made<SettingsViewModel> settingsViewModel_;
-    Made<AppNavigationState> navigation_;
-    Made<NotificationManager> notificationManager_;
-    Made<AppUpdater> updater_;
-    Made<AppShellCommands> shellCommands_;
-    Made<ApplicationShell> applicationShell_;
-    Made<WindowPresenter> windowPresenter_;
-    Made<DeferredStarts> deferredStarts_;
-    Made<std::shared_ptr<AppScheduler>> scheduler_;
-    Made<Permissions> permissions_;
-    Made<StageManager> stageManager_;
-    Made<LoginItemManager> loginItemManager_;
-    Made<MenuBarPreferences> menuBarPreferences_;
-    Made<MenuBarNavigation> menuBarNavigation_;
-    Made<MenuBarStatsViewModel> menuBarStats_;
-    Made<StatusBarController> statusBar_;
-    Made<SystemViewModel> systemViewModel_;
-    Made<MemoryReliefController> memoryRelief_;
-    Made<IdleQuitController> idleQuit_;
-    Made<ClipboardStore> clipboardStore_;
-    Made<ClipboardPanelController> clipboardPanel_;
-    Made<ColorPickerController> colorPicker_;
-    Made<KeepAwakeController> keepAwake_;
-    Made<DropZoneController> dropZone_;
-    Made<AlwaysOnTopController> alwaysOnTop_;
-    Made<AppActivationHistory> activationHistory_;
-    Made<DockClickController> dockClick_;
-    Made<SwitcherState> switcherState_;
-    Made<ThumbnailCache> thumbnailCache_;
-    Made<WindowFocusHistory> focusHistory_;
-    Made<DesktopHistory> desktopHistory_;
-    Made<SwitcherController> switcher_;
-    Made<ExtractController> extractController_;
-    Made<QuickConvertController> quickConvert_;
-    Made<CodecLoader> codecs_;
-    Made<CleanupViewModel> cleanupViewModel_;
-    Made<BackgroundItemsModel> backgroundItems_;
-    Made<AppRemovalWatcher> appRemovalWatcher_;
-    Made<host::AppBundles> appBundles_;
-    Made<FeatureStartup::Features> features_;
+    MadeOnce<const AppDatabase::Opened> database_;
+    MadeOnce<ApplicationEnvironment> environment_;
+    MadeOnce<AppDelegate> delegate_;
+    MadeOnce<SettingsViewModel> settingsViewModel_;
+    MadeOnce<AppNavigationState> navigation_;
+    MadeOnce<NotificationManager> notificationManager_;
+    MadeOnce<AppUpdater> updater_;
+    MadeOnce<AppShellCommands> shellCommands_;
+    MadeOnce<ApplicationShell> applicationShell_;
+    MadeOnce<WindowPresenter> windowPresenter_;
+    MadeOnce<DeferredStarts> deferredStarts_;
+    MadeOnce<std::shared_ptr<AppScheduler>> scheduler_;
+    MadeOnce<Permissions> permissions_;
+    MadeOnce<StageManager> stageManager_;
+    MadeOnce<LoginItemManager> loginItemManager_;
+    MadeOnce<MenuBarPreferences> menuBarPreferences_;
+    MadeOnce<MenuBarNavigation> menuBarNavigation_;
+    MadeOnce<MenuBarStatsViewModel> menuBarStats_;
+    MadeOnce<AppMenuBarCommands> menuBarCommands_;
+    MadeOnce<StatusBarController> statusBar_;
+    MadeOnce<SystemViewModel> systemViewModel_;
+    MadeOnce<MemoryReliefController> memoryRelief_;
+    MadeOnce<IdleQuitController> idleQuit_;
+    MadeOnce<ClipboardStore> clipboardStore_;
+    MadeOnce<ClipboardPanelController> clipboardPanel_;
+    MadeOnce<ColorPickerController> colorPicker_;
+    MadeOnce<KeepAwakeController> keepAwake_;
+    MadeOnce<DropZoneController> dropZone_;
+    MadeOnce<AlwaysOnTopController> alwaysOnTop_;
+    MadeOnce<AppActivationHistory> activationHistory_;
+    MadeOnce<DockClickController> dockClick_;
+    MadeOnce<SwitcherState> switcherState_;
+    MadeOnce<ThumbnailCache> thumbnailCache_;
+    MadeOnce<WindowFocusHistory> focusHistory_;
+    MadeOnce<DesktopHistory> desktopHistory_;
+    MadeOnce<SwitcherController> switcher_;
+    MadeOnce<ExtractController> extractController_;
+    MadeOnce<QuickConvertController> quickConvert_;
+    MadeOnce<CodecLoader> codecs_;
+    MadeOnce<CleanupViewModel> cleanupViewModel_;
+    MadeOnce<BackgroundItemsModel> backgroundItems_;
+    MadeOnce<AppRemovalWatcher> appRemovalWatcher_;
+    MadeOnce<FeatureStartup::Features> features_;
 };
 
 } // namespace corvella

@@ -12,7 +12,7 @@ void run(Features& features) {
     // 2. The order in which applications were activated (Dock and windows).
     features.startActivationHistory();
     LaunchTimes::mark("activation history");
-    // 3. The Dock-click controller, whose start makes the first settings load of the run.
+    // 3. The Dock-click controller.
     features.startDockClick();
     LaunchTimes::mark("Dock click");
     // 4. The window focus history (Dock and windows).

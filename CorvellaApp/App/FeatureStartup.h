@@ -13,11 +13,11 @@ class Features {
 public:
     virtual ~Features() = default;
 
-    // The status item with the global shortcuts: first of all, before the settings are loaded.
+    // The status item with the global shortcuts: first of all.
     virtual void startStatusItem() = 0;
     // The order in which applications were last used, seeded from the windows on screen.
     virtual void startActivationHistory() = 0;
-    // The Dock click, whose start makes the first load of the settings of the run.
+    // The Dock click.
     virtual void startDockClick() = 0;
     // The order in which windows were last focused: before the switcher, which reads it.
     virtual void startFocusHistory() = 0;

@@ -34,9 +34,10 @@ double farther(double travel, double pressX, double pressY, double x, double y) 
 
 } // namespace
 
-DockClickController::DockClickController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(dependencies),
-      minimizer_(dependencies.accessibility, dependencies.mainQueue) {}
+DockClickController::DockClickController(WindowEnvironment windows, Dependencies dependencies,
+                                         QObject* parent)
+    : QObject(parent), windows_(windows), dependencies_(dependencies),
+      minimizer_(windows.accessibility, windows.mainQueue) {}
 
 DockClickController::~DockClickController() {
     if (tap_)
@@ -47,19 +48,19 @@ void DockClickController::start() {
     if (started_)
         return;
     started_ = true;
-    terminations_ = dependencies_.workspace.observeTerminations([this](const host::RunningApplication& app) {
+    terminations_ = windows_.workspace.observeTerminations([this](const host::RunningApplication& app) {
         if (const std::optional<std::int32_t> pid = pidOf(app.processIdentifier))
             minimizer_.forget(*pid);
     });
     connect(&dependencies_.settings, &SettingsSource::settingsChanged, this,
             &DockClickController::trackSettings);
-    connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this,
+    connect(&windows_.permissions, &Permissions::accessibilityChanged, this,
             &DockClickController::trackSettings);
     trackSettings();
 }
 
 void DockClickController::trackSettings() {
-    if (dependencies_.settings.settings().dockClickEnabled && dependencies_.permissions.accessibility())
+    if (dependencies_.settings.settings().dockClickEnabled && windows_.permissions.accessibility())
         installTap();
     else
         removeTap();
@@ -96,14 +97,14 @@ void DockClickController::setUnavailable(bool unavailable) {
 
 void DockClickController::later(double seconds, std::function<void()> work) {
     if (seconds <= 0)
-        lifetime_.handle().post(dependencies_.mainQueue, std::move(work));
+        lifetime_.handle().post(windows_.mainQueue, std::move(work));
     else
-        dependencies_.mainQueue.postAfter(seconds, lifetime_.guard(std::move(work)));
+        windows_.mainQueue.postAfter(seconds, lifetime_.guard(std::move(work)));
 }
 
 void DockClickController::handle(host::MouseTap::EventType type, double x, double y) {
     using Type = host::MouseTap::EventType;
-    const double now = dependencies_.clock.uptime();
+    const double now = windows_.clock.uptime();
     switch (type) {
     case Type::tapDisabledByTimeout:
     case Type::tapDisabledByUserInput:
@@ -111,7 +112,7 @@ void DockClickController::handle(host::MouseTap::EventType type, double x, doubl
             dependencies_.mouseTap.setEnabled(*tap_, true);
         return;
     case Type::leftMouseDown: {
-        const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication();
+        const std::optional<host::RunningApplication> front = windows_.workspace.frontmostApplication();
         const std::optional<std::int32_t> frontPid = front ? pidOf(front->processIdentifier) : std::nullopt;
         press_ = Press{now, x, y, frontPid.value_or(-1), 0};
         pressState_.reset();
@@ -139,14 +140,14 @@ void DockClickController::readPressState(double x, double y, double time) {
     if (!press_ || press_->time != time)
         return;
     const std::optional<host::RunningApplication> app =
-        DockItemLocator::runningApp(dependencies_.workspace, dependencies_.accessibility, x, y);
+        DockItemLocator::runningApp(windows_.workspace, windows_.accessibility, x, y);
     if (!app)
         return;
     const std::optional<std::int32_t> pid = pidOf(app->processIdentifier);
     if (!pid)
         return;
-    std::vector<host::AXElement> windows = AX::visibleWindows(dependencies_.accessibility, *pid);
-    host::Accessibility& ax = dependencies_.accessibility;
+    std::vector<host::AXElement> windows = AX::visibleWindows(windows_.accessibility, *pid);
+    host::Accessibility& ax = windows_.accessibility;
     const host::AXElement element = ax.applicationElement(*pid);
     (void)ax.setMessagingTimeout(element, 0.3f);
     pressState_ = PressState{time, *app, std::move(windows),
@@ -173,10 +174,10 @@ void DockClickController::finishClick(const Press& press, double heldSeconds) {
                       std::find(settings.dockClickExcludedApps.begin(), settings.dockClickExcludedApps.end(),
                                 *identifier) != settings.dockClickExcludedApps.end(),
     };
-    const bool stageManager = dependencies_.stageManager.refresh();
+    const bool stageManager = windows_.stageManager.refresh();
     const DockClickAction action = DockClickDecision::decide(click, settings.dockClickAction, stageManager);
-    dependencies_.log.info(host::LogCategory::dock,
-                           DockClickLog::clickLine(identifier, click, stageManager, action));
+    windows_.log.info(host::LogCategory::dock,
+                      DockClickLog::clickLine(identifier, click, stageManager, action));
     // Nothing cancels the action once scheduled: not a later press, not turning the feature off.
     later(actionDelay, [this, action, state, pid = *pid] { perform(action, state, pid); });
 }
@@ -186,7 +187,7 @@ void DockClickController::perform(DockClickAction action, const PressState& stat
     case DockClickAction::none:
         return;
     case DockClickAction::hide:
-        (void)dependencies_.workspace.hide(pid);
+        (void)windows_.workspace.hide(pid);
         return;
     case DockClickAction::restoreMinimized:
         minimizer_.restore(pid);
@@ -205,13 +206,13 @@ void DockClickController::activateNextApp(std::int32_t pid) {
     if (next) {
         identifier = next->bundleIdentifier;
         if (const std::optional<std::int32_t> nextPid = pidOf(next->processIdentifier)) {
-            host::Accessibility& ax = dependencies_.accessibility;
+            host::Accessibility& ax = windows_.accessibility;
             const host::AXElement element = ax.applicationElement(*nextPid);
             (void)ax.setMessagingTimeout(element, 0.3f);
             frontmost = ax.setAttributeValue(element, "AXFrontmost", true).ok();
         }
     }
-    dependencies_.log.info(host::LogCategory::dock, DockClickLog::nextAppLine(identifier, frontmost));
+    windows_.log.info(host::LogCategory::dock, DockClickLog::nextAppLine(identifier, frontmost));
 }
 
 } // namespace corvella

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Dock/WindowMinimizer.h"
+#include "CorvellaApp/Windows/WindowEnvironment.h"
 #include "CorvellaCore/Dock/DockClickAction.h"
 #include "Host/Host.h"
 #include "Host/Lifetime.h"
@@ -13,9 +14,7 @@
 namespace corvella {
 
 class AppActivationHistory;
-class Permissions;
 class SettingsSource;
-class StageManager;
 
 // Turns a click on the Dock icon of the application already in front into minimizing its visible
 // windows (or hiding it), and a later click on the same icon into bringing those windows back. It
@@ -37,18 +36,11 @@ public:
 
     struct Dependencies {
         SettingsSource& settings;
-        Permissions& permissions;
-        StageManager& stageManager;
         AppActivationHistory& history;
-        host::Workspace& workspace;
-        host::Accessibility& accessibility;
-        host::MainQueue& mainQueue;
-        host::Clock& clock;
         host::MouseTap& mouseTap;
-        host::Log& log;
     };
 
-    explicit DockClickController(Dependencies dependencies, QObject* parent = nullptr);
+    DockClickController(WindowEnvironment windows, Dependencies dependencies, QObject* parent = nullptr);
     ~DockClickController() override;
 
     // Follows terminations, and installs or removes the tap as the settings and the permission say,
@@ -90,6 +82,7 @@ private:
     // Runs `work` on the main queue after `seconds` (0: next turn), unless this controller is gone.
     void later(double seconds, std::function<void()> work);
 
+    WindowEnvironment windows_;
     Dependencies dependencies_;
     WindowMinimizer minimizer_;
     std::optional<host::MouseTap::TapId> tap_;

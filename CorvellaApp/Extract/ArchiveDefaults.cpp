@@ -3,11 +3,16 @@
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
-#include "Host/Host.h"
+#include "Host/DefaultApplications.h"
+#include "Host/Executor.h"
+#include "Host/FileOperations.h"
+#include "Host/Log.h"
+#include "Host/MainQueue.h"
+#include "Host/Paths.h"
 
 namespace corvella::ArchiveDefaults {
 
-std::vector<std::string> types(host::Host& system) {
+std::vector<std::string> types(const ExtractServices& system) {
     return ArchiveDesktopEntry::claimedTypes(RarSupport::opensRar(system));
 }
 
@@ -19,7 +24,7 @@ bool areCorvella(const host::DefaultApplications& applications, const std::vecto
     return true;
 }
 
-bool areCorvella(host::Host& system) {
+bool areCorvella(const ExtractServices& system) {
     return areCorvella(system.defaultApplications, types(system));
 }
 
@@ -32,14 +37,15 @@ void makeCorvella(host::DefaultApplications& applications, const std::vector<std
                       "couldn't become the default application of " + type + ": " + set.text());
 }
 
-void makeCorvellaInBackground(host::Host& system, const host::Lifetime& owner, std::function<void()> done) {
+void makeCorvellaInBackground(const ExtractServices& system, const host::Lifetime& owner,
+                              std::function<void()> done) {
     host::runThenDeliver(
         system.executor.pool(), system.mainQueue, owner,
-        [&system](std::stop_token) { makeCorvella(system.defaultApplications, types(system), system.log); },
+        [system](std::stop_token) { makeCorvella(system.defaultApplications, types(system), system.log); },
         std::move(done));
 }
 
-void installDesktopEntry(host::Host& system) {
+void installDesktopEntry(const ExtractServices& system) {
     const std::string executable = system.paths.executablePath().string();
     if (executable.empty())
         return;
@@ -55,8 +61,8 @@ void installDesktopEntry(host::Host& system) {
                          "couldn't write the program's icon to " + userProgramIconPath(dataHome).string());
 }
 
-void installDesktopEntryInBackground(host::Host& system) {
-    system.executor.pool().post([&system](std::stop_token) {
+void installDesktopEntryInBackground(const ExtractServices& system) {
+    system.executor.pool().post([system](std::stop_token) {
         // Learned here once, so that the Tools page need not run 7-Zip on the main thread.
         RarSupport::sevenZipOpensRar(system);
         installDesktopEntry(system);

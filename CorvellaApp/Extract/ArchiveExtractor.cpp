@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Extract/BsdTarProcess.h"
 #include "CorvellaApp/Extract/ProgramRun.h"
+#include "CorvellaApp/Extract/RarSetCheck.h"
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaApp/Extract/SpaceWatch.h"
 #include "CorvellaCore/Extract/AppleDouble.h"
@@ -9,12 +10,13 @@
 #include "CorvellaCore/Extract/BsdTar.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
 #include "CorvellaCore/Extract/ListingTotal.h"
-#include "CorvellaCore/Extract/RarDirectory.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "CorvellaCore/Extract/SevenZipDirectory.h"
 #include "CorvellaCore/Extract/ZipDirectory.h"
 #include "CorvellaCore/Extract/ZipNames.h"
-#include "Host/Host.h"
+#include "Host/ChildProcesses.h"
+#include "Host/Executor.h"
+#include "Host/Log.h"
 #include "Host/ReadableFile.h"
 
 #include <QLocale>
@@ -22,7 +24,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -159,7 +160,7 @@ constexpr std::size_t markedTogether = 128;
 // each folder is listed as soon as the folder above it has been, and every item that is neither
 // a link nor an AppleDouble companion goes to `mark`. The kind comes from the directory listing
 // where the file system gives it, so that most entries cost no status call.
-Survey survey(host::Host& system, const fs::path& root, bool collectUnusualNames,
+Survey survey(const ExtractServices& system, const fs::path& root, bool collectUnusualNames,
               const std::function<void(const fs::path&)>& mark) {
     Survey found;
     std::mutex mutex;
@@ -250,7 +251,7 @@ fs::path beneathOutput(const std::string& printedPath) {
 
 // `marks` are the archive's own origin marks, which the companion already carries and which stand
 // over any the AppleDouble holds under the same names.
-void mergeAppleDouble(host::Host& system, const fs::path& appleDouble,
+void mergeAppleDouble(const ExtractServices& system, const fs::path& appleDouble,
                       const ArchiveExtractor::OriginMarks& marks) {
     const std::string name = appleDouble.filename().native();
     const std::string companionName = name.substr(2);
@@ -345,7 +346,7 @@ std::vector<std::string> userLanguages() {
 }
 
 ExtractExpected<SevenZipProcess::Outcome>
-runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
+runHelper(const ExtractServices& system, ArchiveFormat format, bool isSplit, const std::string& first,
           const std::vector<host::ReadableDescriptor>& parts, const std::string& output,
           const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
           std::stop_token stop, std::stop_token kill) {
@@ -398,7 +399,7 @@ runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::str
 // Fails only with `cancelled`, when a stop ended the listing, and with `other` when a pipe for it
 // could not be made.
 ExtractExpected<std::optional<ArchiveContents>>
-listedContents(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
+listedContents(const ExtractServices& system, ArchiveFormat format, bool isSplit, const std::string& first,
                const std::vector<host::ReadableDescriptor>& parts, std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     auto madePipe = runPipe();
@@ -469,205 +470,6 @@ directoryContents(ArchiveFormat format, const host::ReadableFile& file, std::sto
     return std::optional<ArchiveContents>();
 }
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// What the headers of a RAR set tell before bsdtar reads it.
-struct RarSet {
-    // What the set's entries unpack to, when every header read.
-    std::optional<std::uint64_t> size;
-    // A header's CRC failed: whatever bsdtar says, the archive is damaged (bsdtar passes over
-    // some such headers without a word).
-    bool damaged = false;
-    // The files the headers that read list, as bsdtar must write them.
-    std::vector<RarDirectory::ExpectedFile> expected = {};
-    // Something in the headers only RAR 1.5 and 2.0 write, and whether the set is solid.
-    bool oldVersion = false;
-    bool solid = false;
-};
-
-// Reads a volume's headers through a window of it: a volume of many small blocks costs one read
-// of the file per window, not two per block.
-class WindowedReader {
-public:
-    explicit WindowedReader(const host::ReadableFile& file) : file_(file) {}
-
-    std::optional<std::string> operator()(std::uint64_t offset, std::size_t length) {
-        if (length > windowSize / 2)
-            return file_.read(offset, length);
-        if (offset < start_ || offset - start_ + length > window_.size()) {
-            std::optional<std::string> bytes = file_.read(offset, windowSize);
-            if (!bytes)
-                return std::nullopt;
-            start_ = offset;
-            window_ = std::move(*bytes);
-        }
-        const std::size_t from = static_cast<std::size_t>(offset - start_);
-        return window_.substr(from, std::min(length, window_.size() - from));
-    }
-
-private:
-    static constexpr std::size_t windowSize = 64 << 10;
-    const host::ReadableFile& file_;
-    std::uint64_t start_ = 0;
-    std::string window_;
-};
-
-// Reads the headers of every volume of a RAR set that bsdtar is to extract. Fails with "encrypted"
-// when any of them says so (bsdtar would write the encrypted bytes as they are), with "old RAR"
-// when an entry is compressed the way RAR 1.5 and 2.0 did (bsdtar unpacks only RAR 2.9's way and
-// later, and writes garbage or nothing otherwise), and with the missing part when the volumes'
-// names skip one or the last volume says another follows (bsdtar would read a cut file), and
-// with `cancelled` when a stop came while it read.
-ExtractExpected<RarSet> checkRarSet(const std::vector<std::string>& names,
-                                    const std::vector<const host::ReadableFile*>& files,
-                                    std::stop_token stop) {
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        const std::optional<std::string> expected = RarDirectory::nextVolumeName(names[i - 1]);
-        if (expected && !sameIgnoringCase(*expected, names[i]))
-            return ExtractFailure::missingPart(*expected);
-    }
-    RarSet set{.size = 0};
-    bool continues = false;
-    std::vector<RarDirectory::Entry> entries;
-    for (const host::ReadableFile* file : files) {
-        auto listing = RarDirectory::list(file->size(), WindowedReader(*file), stop);
-        if (stop.stop_requested())
-            return ExtractFailure::cancelled();
-        const std::optional<RarDirectory::Summary> summary =
-            listing ? std::optional(listing->summary) : std::nullopt;
-        if (summary && summary->encrypted)
-            return ExtractFailure::encrypted();
-        if (listing)
-            std::move(listing->entries.begin(), listing->entries.end(), std::back_inserter(entries));
-        set.oldVersion = set.oldVersion || (summary && summary->oldVersion);
-        set.solid = set.solid || (summary && summary->solid);
-        continues = summary && summary->continues && !summary->damaged;
-        if (!summary || summary->damaged) {
-            set.size.reset();
-            set.damaged = set.damaged || summary;
-            continue;
-        }
-        if (set.size)
-            *set.size = summary->unpackedSize > UINT64_MAX - *set.size ? UINT64_MAX
-                                                                       : *set.size + summary->unpackedSize;
-    }
-    if (continues && !names.empty()) {
-        if (const auto next = RarDirectory::nextVolumeName(names.back()))
-            return ExtractFailure::missingPart(*next);
-    }
-    if (std::any_of(entries.begin(), entries.end(),
-                    [](const RarDirectory::Entry& entry) { return entry.oldCompression; }))
-        return ExtractFailure::oldRar();
-    set.expected = RarDirectory::expectedFiles(entries);
-    return set;
-}
-
-// The size, CRC32 and (where the headers keep one) BLAKE2sp digest of a file bsdtar wrote; none
-// when it cannot be read whole.
-struct Fingerprint {
-    std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    std::optional<std::string> blake2sp = {};
-};
-
-std::optional<Fingerprint> fingerprint(const fs::path& path, bool withBlake2sp, std::stop_token stop) {
-    constexpr std::size_t piece = 1 << 20;
-    const host::ReadableFile file = host::ReadableFile::open(path);
-    if (!file.isOpen())
-        return std::nullopt;
-    Fingerprint found{file.size(), 0};
-    std::optional<RarDirectory::Blake2sp> digest;
-    if (withBlake2sp)
-        digest.emplace();
-    for (std::uint64_t offset = 0; offset < file.size();) {
-        if (stop.stop_requested())
-            return std::nullopt;
-        const std::optional<std::string> bytes = file.read(offset, piece);
-        if (!bytes || bytes->empty())
-            return std::nullopt;
-        found.crc = RarDirectory::crc32(found.crc, *bytes);
-        if (digest)
-            digest->add(*bytes);
-        offset += bytes->size();
-    }
-    if (digest)
-        found.blake2sp = digest->digest();
-    return found;
-}
-
-bool fits(const RarDirectory::ExpectedFile& expected, const std::optional<Fingerprint>& found) {
-    return found && found->size == expected.size && (!expected.crc || found->crc == *expected.crc) &&
-           (!expected.blake2sp || found->blake2sp == *expected.blake2sp);
-}
-
-// Checks what bsdtar wrote into the staging folder against the set's headers before anything is
-// placed: every file they list must be there whole, with their size and CRC32 or BLAKE2sp digest
-// (libarchive checks no CRC32 of stored entries and no BLAKE2sp at all, and may leave an entry out
-// without failing). Each is looked for
-// where its name puts it; one that is not there (a name bsdtar spelled otherwise) must match a
-// file that no name claimed. Links are not followed: a path through one counts as missing.
-// Returns the path of the first file that does not match, or none when all do; fails with
-// `cancelled` when a stop came while it read.
-ExtractExpected<std::optional<std::string>>
-mismatchedFile(host::FileOperations& files, host::Executor& executor, const fs::path& staging,
-               const std::vector<RarDirectory::ExpectedFile>& expected, std::stop_token stop) {
-    using Found = std::optional<std::string>;
-    if (expected.empty())
-        return Found();
-    // Every regular file in the staging folder, by its path inside it.
-    std::map<std::string, fs::path> written;
-    std::vector<std::pair<fs::path, std::string>> folders{{staging, {}}};
-    while (!folders.empty()) {
-        auto [folder, relative] = std::move(folders.back());
-        folders.pop_back();
-        (void)files.listFolder(folder, [&](host::FolderEntry&& entry) {
-            const std::string inside = relative.empty() ? entry.name : relative + "/" + entry.name;
-            if (entry.kind == host::FolderEntry::Kind::directory)
-                folders.emplace_back(folder / entry.name, inside);
-            else if (entry.kind == host::FolderEntry::Kind::regular)
-                written.emplace(inside, folder / entry.name);
-        });
-    }
-    std::vector<std::optional<Fingerprint>> byName(expected.size());
-    host::forEachIndex(executor, expected.size(), [&](std::size_t i) {
-        if (const auto at = written.find(expected[i].path); at != written.end())
-            byName[i] = fingerprint(at->second, expected[i].blake2sp.has_value(), stop);
-    });
-    if (stop.stop_requested())
-        return ExtractFailure::cancelled();
-    std::vector<std::size_t> unnamed;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (!written.contains(expected[i].path))
-            unnamed.push_back(i);
-        else if (!fits(expected[i], byName[i]))
-            return Found(expected[i].path);
-    }
-    if (unnamed.empty())
-        return Found();
-    for (const RarDirectory::ExpectedFile& file : expected)
-        written.erase(file.path);
-    const bool anyBlake2sp = std::any_of(unnamed.begin(), unnamed.end(), [&expected](std::size_t i) {
-        return expected[i].blake2sp.has_value();
-    });
-    std::vector<std::optional<Fingerprint>> others;
-    for (const auto& [relative, path] : written)
-        others.push_back(fingerprint(path, anyBlake2sp, stop));
-    if (stop.stop_requested())
-        return ExtractFailure::cancelled();
-    for (const std::size_t i : unnamed) {
-        const auto match = std::find_if(others.begin(), others.end(),
-                                        [&](const auto& other) { return fits(expected[i], other); });
-        if (match == others.end())
-            return Found(expected[i].path);
-        match->reset();
-    }
-    return Found();
-}
-
 // Fails with "no space" before anything is written when the archive's listed contents do not fit
 // above the reserve of the volume that receives them: their size above its free space's reserve,
 // or their number above its free entries' reserve, where the volume counts its entries. Only formats with a
@@ -678,7 +480,7 @@ mismatchedFile(host::FileOperations& files, host::Executor& executor, const fs::
 // stands behind it. Fails with `cancelled` when a stop ended the measuring. Returns the contents
 // measured, if any.
 ExtractExpected<std::optional<ArchiveContents>>
-ensureRoom(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
+ensureRoom(const ExtractServices& system, ArchiveFormat format, bool isSplit, const std::string& first,
            const host::ReadableFile& firstFile, const std::vector<host::ReadableDescriptor>& parts,
            const host::VolumeSpace& volume, std::int64_t reserve, std::int64_t entryReserve,
            std::stop_token stop) {
@@ -773,7 +575,7 @@ OriginMarks originMarks(host::ExtendedAttributes& attributes, const fs::path& ar
     return marks;
 }
 
-std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat format,
+std::size_t prepare(const ExtractServices& system, const fs::path& staging, ArchiveFormat format,
                     const OriginMarks& marks, const std::vector<std::string>& preferredLanguages,
                     const Written& written) {
     const fs::path root = canonicalOrSelf(system.fileTree, staging);
@@ -859,24 +661,131 @@ Expected<std::optional<fs::path>, std::error_code> moveOut(host::FileOperations&
     return std::optional<fs::path>(final);
 }
 
-ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
-                                const std::optional<fs::path>& into,
-                                const SevenZipProcess::Progress& progress,
-                                const SevenZipProcess::PasswordSource& password, std::stop_token stop,
-                                std::optional<std::vector<std::string>> preferredLanguages,
-                                const SpaceRule& space) {
-    // Asked beside the checks below rather than after them, where nobody asked it earlier.
-    SevenZipProcess::prepareConfinement(system.childProcesses);
-    const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
-    const ArchiveVolumes volumes =
-        ArchiveVolumes::resolve(archive.filename().native(), folderListing(system.fileOperations, folder));
-    const fs::path firstPath = folder / volumes.first;
-    // Every part is opened here before anything else reads it, and only a regular file is taken:
-    // a FIFO would otherwise hold the reading thread for good, where no stop reaches it.
-    const host::ReadableFile firstFile = host::ReadableFile::open(firstPath);
+namespace {
+
+// The parts of the volume set the archive belongs to, each opened once before anything reads it.
+struct OpenedParts {
+    fs::path folder;
+    ArchiveVolumes volumes;
+    host::ReadableFile firstFile;
+    // The other parts by their place in the set, kept open for a reader that is handed them rather
+    // than their names.
+    std::map<std::size_t, host::ReadableFile> otherFiles;
+    ArchiveFormat format;
+    // The parts as the helpers read them (links resolved), and the first of them.
+    std::vector<std::string> readable;
+    std::string first;
+
+    fs::path firstPath() const { return folder / volumes.first; }
+    // Every part, in set order, as it was opened: what the programs read is what was checked here.
+    std::vector<const host::ReadableFile*> opened() const {
+        std::vector<const host::ReadableFile*> files;
+        for (std::size_t i = 0; i < volumes.parts.size(); ++i)
+            files.push_back(volumes.parts[i] == volumes.first ? &firstFile : &otherFiles.at(i));
+        return files;
+    }
+    // 7-Zip is handed the opened parts themselves, each shown at its path where it runs confined,
+    // not their names again: a file put in a part's place meanwhile is never what it reads.
+    std::vector<host::ReadableDescriptor> descriptors() const {
+        std::vector<host::ReadableDescriptor> found;
+        const std::vector<const host::ReadableFile*> files = opened();
+        for (std::size_t i = 0; i < files.size(); ++i)
+            found.push_back({files[i]->descriptor(), readable[i]});
+        return found;
+    }
+};
+
+// Which program extracts: 7-Zip, or bsdtar with what the RAR set's headers told beforehand.
+struct Tool {
+    std::optional<fs::path> bsdtar = {};
+    RarSetCheck::RarSet rarSet = {};
+
+    bool throughBsdTar() const { return bsdtar.has_value(); }
+};
+
+// Where the items go, and the reserve its volume keeps.
+struct Room {
+    fs::path target;
+    std::optional<host::VolumeSpace> volume = {};
+    std::int64_t reserve = 0;
+    std::int64_t entryReserve = 0;
+    // What the archive's directory or 7-Zip's listing says it holds, where that was measured.
+    std::optional<ArchiveContents> listed = {};
+};
+
+// The hidden folder the program writes into.
+struct Staging {
+    fs::path path;
+    // Held while the staging folder is in use, so that a later run can tell it from one a killed
+    // run left behind.
+    std::shared_ptr<void> inUse = {};
+    // The folder as the program is told it (links resolved).
+    std::string output = {};
+};
+
+// What running the program left in the staging folder: damage (or a failure, which places
+// nothing), and how many links it left out.
+struct Ran {
+    std::optional<ExtractFailure> failure = {};
+    std::size_t linksLeftOut = 0;
+};
+
+// What one call of `extract` was asked.
+struct Request {
+    const fs::path& archive;
+    const SevenZipProcess::Progress& progress;
+    const SevenZipProcess::PasswordSource& password;
+    std::stop_token stop;
+};
+
+// While the program writes, the volume is watched: archives that list no size, or lie about it,
+// are stopped before they take the reserve.
+class ReserveWatch {
+public:
+    ReserveWatch(const ExtractServices& system, const Room& room, std::chrono::milliseconds interval)
+        : system_(system), room_(room) {
+        if (room.volume)
+            watch_ = std::make_unique<SpaceWatch>(system.executor, system.fileOperations, room.target,
+                                                  room.reserve, room.entryReserve, interval,
+                                                  [this] { outOfSpace_.request_stop(); });
+    }
+
+    // Stopped when the volume reaches its reserve.
+    std::stop_token token() const { return outOfSpace_.get_token(); }
+    // Ends the watch; true, and the log says so, when the volume reached its reserve.
+    bool ranOut() {
+        const bool exhausted = watch_ && watch_->isExhausted();
+        const bool entries = exhausted && watch_->ranOutOfEntries();
+        watch_.reset();
+        if (exhausted)
+            system_.log.error(host::LogCategory::extract,
+                              "stopped 7-Zip: the volume would have gone below its reserve of " +
+                                  (entries ? std::to_string(room_.entryReserve) + " entries"
+                                           : std::to_string(room_.reserve) + " bytes"));
+        return exhausted;
+    }
+    void end() { watch_.reset(); }
+
+private:
+    const ExtractServices& system_;
+    const Room& room_;
+    std::stop_source outOfSpace_;
+    std::unique_ptr<SpaceWatch> watch_;
+};
+
+// The volume set `archive` belongs to, from the names beside it.
+ArchiveVolumes resolveParts(const ExtractServices& system, const fs::path& folder, const fs::path& archive) {
+    return ArchiveVolumes::resolve(archive.filename().native(), folderListing(system.fileOperations, folder));
+}
+
+// Opens every part before anything else reads it, and only a regular file: a FIFO would otherwise
+// hold the reading thread for good, where no stop reaches it. Fails as the user reads why a part
+// could not be opened, or with "not an archive" when the parts' headers name no known format.
+ExtractExpected<OpenedParts> openParts(const ExtractServices& system, const fs::path& folder,
+                                       ArchiveVolumes volumes, const fs::path& archive) {
+    host::ReadableFile firstFile = host::ReadableFile::open(folder / volumes.first);
     if (!firstFile.isOpen())
         return unopened(system.fileTree, firstFile.problem(), volumes.first, archive);
-    // The other parts, kept open for a reader that is handed them rather than their names.
     std::map<std::size_t, host::ReadableFile> otherFiles;
     for (std::size_t i = 0; i < volumes.parts.size(); ++i) {
         if (volumes.parts[i] == volumes.first)
@@ -890,50 +799,64 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
             return ExtractFailure::notPermitted(volumes.parts[i]);
         otherFiles.emplace(i, std::move(part));
     }
-    const host::ReadableFile* secondFile = otherFiles.contains(1) ? &otherFiles.at(1) : nullptr;
-    // Every part, in set order, as it was opened: what the programs read is what was checked here.
-    std::vector<const host::ReadableFile*> partFiles;
-    for (std::size_t i = 0; i < volumes.parts.size(); ++i)
-        partFiles.push_back(volumes.parts[i] == volumes.first ? &firstFile : &otherFiles.at(i));
     auto format = ArchiveFormats::detect(header(firstFile));
     // A split ZIP set is opened through its head, the ".zip", but that is its last volume and
     // starts in the middle of the data: the set's own start is its first numbered volume.
     if (!format && !volumes.isSplit && volumes.parts.size() > 1 && volumes.parts.front() == volumes.first &&
-        secondFile) {
-        const auto start = ArchiveFormats::detect(header(*secondFile));
+        otherFiles.contains(1)) {
+        const auto start = ArchiveFormats::detect(header(otherFiles.at(1)));
         if (start == ArchiveFormat::zip)
             format = start;
     }
     if (!format)
         return ExtractFailure::notAnArchive();
+    std::vector<std::string> readable;
+    for (const std::string& name : volumes.parts)
+        readable.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
+    std::string first = canonicalOrSelf(system.fileTree, folder / volumes.first).native();
+    return OpenedParts{.folder = folder,
+                       .volumes = std::move(volumes),
+                       .firstFile = std::move(firstFile),
+                       .otherFiles = std::move(otherFiles),
+                       .format = *format,
+                       .readable = std::move(readable),
+                       .first = std::move(first)};
+}
 
-    // RAR goes to bsdtar where 7-Zip has no handler for it; what bsdtar cannot tell (encryption,
-    // which it does not refuse, and a set's missing last part) is read from the headers first.
-    const bool throughBsdTar = (*format == ArchiveFormat::rar || *format == ArchiveFormat::rar5) &&
-                               !RarSupport::sevenZipOpensRar(system);
-    std::optional<std::filesystem::path> bsdtar;
-    RarSet rarSet;
-    if (throughBsdTar) {
-        bsdtar = RarSupport::bsdtarPath(system.childProcesses);
-        if (!bsdtar) {
-            system.log.error(host::LogCategory::extract, "neither 7-Zip nor bsdtar here opens RAR archives");
-            return ExtractFailure::notAnArchive();
-        }
-        auto checked = checkRarSet(volumes.parts, partFiles, stop);
-        if (!checked)
-            return checked.failure();
-        rarSet = std::move(*checked);
+// RAR goes to bsdtar where 7-Zip has no handler for it; what bsdtar cannot tell (encryption, which
+// it does not refuse, and a set's missing last part) is read from the headers first.
+ExtractExpected<Tool> chooseTool(const ExtractServices& system, const OpenedParts& parts,
+                                 std::stop_token stop) {
+    if ((parts.format != ArchiveFormat::rar && parts.format != ArchiveFormat::rar5) ||
+        RarSupport::sevenZipOpensRar(system))
+        return Tool{};
+    Tool tool{.bsdtar = RarSupport::bsdtarPath(system.childProcesses)};
+    if (!tool.bsdtar) {
+        system.log.error(host::LogCategory::extract, "neither 7-Zip nor bsdtar here opens RAR archives");
+        return ExtractFailure::notAnArchive();
     }
+    auto checked = RarSetCheck::check(parts.volumes.parts, parts.opened(), stop);
+    if (!checked)
+        return checked.failure();
+    tool.rarSet = std::move(*checked);
+    return tool;
+}
 
-    const fs::path target = into.value_or(folder);
+// The volume keeps its reserve: an extraction into `target` that would start below it, or whose
+// listed contents do not fit above it, fails at once; so does a target that cannot be written.
+ExtractExpected<Room> makeRoom(const ExtractServices& system, const OpenedParts& parts, const Tool& tool,
+                               fs::path target, const SpaceRule& space, std::stop_token stop) {
     if (!system.fileOperations.isWritableFolder(target))
         return ExtractFailure::cannotWrite();
-    // The volume keeps its reserve: an extraction that would start below it fails at once.
-    const std::optional<host::VolumeSpace> volume = system.fileOperations.volumeSpace(target);
-    const std::int64_t reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
-    const std::int64_t entryReserve = volume && volume->entryCapacity && space.entryReserve
-                                          ? space.entryReserve(*volume->entryCapacity)
-                                          : 0;
+    Room room{.target = std::move(target)};
+    room.volume = system.fileOperations.volumeSpace(room.target);
+    const std::optional<host::VolumeSpace>& volume = room.volume;
+    room.reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
+    room.entryReserve = volume && volume->entryCapacity && space.entryReserve
+                            ? space.entryReserve(*volume->entryCapacity)
+                            : 0;
+    if (!volume)
+        return room;
     // Whether there is room above the reserve; the log says why not.
     const auto aboveReserve = [&system](std::int64_t available, std::int64_t kept, const char* what) {
         if (available > kept)
@@ -943,191 +866,218 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
                                                          " kept in reserve");
         return false;
     };
-    if (volume) {
-        if (!aboveReserve(volume->available, reserve, "bytes"))
+    if (!aboveReserve(volume->available, room.reserve, "bytes"))
+        return ExtractFailure::noSpace();
+    if (volume->availableEntries && !aboveReserve(*volume->availableEntries, room.entryReserve, "entries"))
+        return ExtractFailure::noSpace();
+    if (tool.throughBsdTar()) {
+        if (tool.rarSet.size && !ExtractReserve::fits(*tool.rarSet.size, volume->available, room.reserve))
             return ExtractFailure::noSpace();
-        if (volume->availableEntries && !aboveReserve(*volume->availableEntries, entryReserve, "entries"))
-            return ExtractFailure::noSpace();
+        return room;
     }
-    // The parts where they are, and the same as the helpers read them (links resolved).
-    std::vector<fs::path> parts;
-    std::vector<std::string> readable;
-    for (const std::string& name : volumes.parts) {
-        parts.push_back(folder / name);
-        readable.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
-    }
-    const std::string first = canonicalOrSelf(system.fileTree, firstPath).native();
-    // 7-Zip is handed the opened parts themselves, each shown at its path where it runs confined,
-    // not their names again: a file put in a part's place meanwhile is never what it reads.
-    std::vector<host::ReadableDescriptor> sevenZipParts;
-    for (std::size_t i = 0; i < volumes.parts.size(); ++i)
-        sevenZipParts.push_back({partFiles[i]->descriptor(), readable[i]});
-    // What the archive's directory or 7-Zip's listing says it holds, where that was measured.
-    std::optional<ArchiveContents> listed;
-    if (volume && throughBsdTar) {
-        if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
-            return ExtractFailure::noSpace();
-    } else if (volume) {
-        auto room = ensureRoom(system, *format, volumes.isSplit, first, firstFile, sevenZipParts, *volume,
-                               reserve, entryReserve, stop);
-        if (!room)
-            return room.failure();
-        listed = std::move(*room);
-    }
-    // A part removed since it was opened, as the user reads it: nothing can read it by its name.
-    const auto removedPart = [&]() -> std::optional<ExtractFailure> {
-        for (std::size_t i = 0; i < partFiles.size(); ++i) {
-            if (!partFiles[i]->isRemoved())
-                continue;
-            system.log.error(host::LogCategory::extract, "a part was removed while it was extracted");
-            if (volumes.parts[i] == archive.filename().native())
-                return ExtractFailure::missingFile(volumes.parts[i]);
-            return ExtractFailure::missingPart(volumes.parts[i]);
-        }
-        return std::nullopt;
-    };
+    auto listed = ensureRoom(system, parts.format, parts.volumes.isSplit, parts.first, parts.firstFile,
+                             parts.descriptors(), *volume, room.reserve, room.entryReserve, stop);
+    if (!listed)
+        return listed.failure();
+    room.listed = std::move(*listed);
+    return room;
+}
+
+// Makes the staging folder in `target`, after taking away those that killed runs left there.
+ExtractExpected<Staging> stage(const ExtractServices& system, const fs::path& target) {
     removeStaleStaging(system.fileOperations, target);
-    const fs::path staging = target / stagingName();
-    if (!system.fileOperations.makeFolder(staging))
+    Staging staging{.path = target / stagingName()};
+    if (!system.fileOperations.makeFolder(staging.path))
         return ExtractFailure::cannotWrite();
-    // Held while the staging folder is in use, so that a later run can tell it from one a killed
-    // run left behind.
-    const std::shared_ptr<void> inUse = system.fileOperations.lockFolder(staging);
+    staging.inUse = system.fileOperations.lockFolder(staging.path);
+    staging.output = canonicalOrSelf(system.fileTree, staging.path).native();
+    return staging;
+}
 
-    const std::string output = canonicalOrSelf(system.fileTree, staging).native();
+// A part removed since it was opened, as the user reads it: nothing can read it by its name.
+std::optional<ExtractFailure> removedPart(const ExtractServices& system, const OpenedParts& parts,
+                                          const fs::path& archive) {
+    const std::vector<const host::ReadableFile*> files = parts.opened();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->isRemoved())
+            continue;
+        system.log.error(host::LogCategory::extract, "a part was removed while it was extracted");
+        if (parts.volumes.parts[i] == archive.filename().native())
+            return ExtractFailure::missingFile(parts.volumes.parts[i]);
+        return ExtractFailure::missingPart(parts.volumes.parts[i]);
+    }
+    return std::nullopt;
+}
 
-    // What cannot be removed of the staging folder is left for the next run to take away.
-    const auto cleanUp = [&] { (void)system.fileOperations.removeAll(staging); };
-    // While 7-Zip writes, the volume is watched: archives that list no size, or lie about it,
-    // are stopped before they take the reserve.
-    std::stop_source outOfSpace;
-    std::unique_ptr<SpaceWatch> watch;
-    if (volume)
-        watch = std::make_unique<SpaceWatch>(system.executor, system.fileOperations, target, reserve,
-                                             entryReserve, space.interval,
-                                             [&outOfSpace] { outOfSpace.request_stop(); });
-    const auto ranOutOfSpace = [&] {
-        const bool exhausted = watch && watch->isExhausted();
-        const bool entries = exhausted && watch->ranOutOfEntries();
-        watch.reset();
-        if (exhausted)
+// Runs bsdtar into the staging folder and checks what it wrote against the set's headers. A step
+// that could not be done goes to `broken`; a cancelled run is handed back as it is, for the space
+// watch to tell whether it stopped it.
+ExtractExpected<Ran> runBsdTar(const ExtractServices& system, const Request& request,
+                               const OpenedParts& parts, const Tool& tool, const Staging& staging,
+                               ReserveWatch& watch, std::optional<std::string>& broken) {
+    BsdTarProcess process(system, *tool.bsdtar, BsdTar::extractArguments(staging.output), staging.output);
+    auto ran = process.run(parts.opened(), request.progress, request.stop, watch.token());
+    if (!ran) {
+        if (ran.kind() != ExtractFailure::Kind::cancelled)
+            broken = ran.text();
+        return ran.failure();
+    }
+    std::optional<ExtractFailure> failure = std::move(ran->failure);
+    if (watch.ranOut())
+        return ExtractFailure::noSpace();
+    const RarSetCheck::RarSet& rarSet = tool.rarSet;
+    // Every header of the set read and held its CRC, yet bsdtar refused one, or called the set
+    // solid when no header says so: the set is sound, and of a kind bsdtar does not read
+    // (libarchive, for one, reads the archive comment of RAR 1.5 and 2.0 as part of the archive
+    // header, and takes a comment for a solid archive).
+    const bool headersSound = rarSet.size.has_value();
+    if (failure && headersSound &&
+        ((failure->kind == ExtractFailure::Kind::damaged && ran->refusedHeader) ||
+         (failure->kind == ExtractFailure::Kind::solidRar && !rarSet.solid))) {
+        system.log.error(host::LogCategory::extract, "bsdtar refused a RAR set whose headers are all sound");
+        failure = rarSet.oldVersion ? ExtractFailure::oldRar() : ExtractFailure::rarFeature();
+    }
+    // bsdtar's own words are for the log: the user reads Corvella's.
+    if (failure && failure->kind == ExtractFailure::Kind::other) {
+        system.log.error(host::LogCategory::extract, "bsdtar failed: " + failure->text);
+        failure = ExtractFailure::other({});
+    }
+    if (!failure && rarSet.damaged)
+        failure = ExtractFailure::damaged();
+    if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
+        const auto wrong = RarSetCheck::mismatchedFile(system.fileOperations, system.executor, staging.path,
+                                                       rarSet.expected, request.stop);
+        if (!wrong)
+            return wrong.failure();
+        if (*wrong) {
             system.log.error(host::LogCategory::extract,
-                             "stopped 7-Zip: the volume would have gone below its reserve of " +
-                                 (entries ? std::to_string(entryReserve) + " entries"
-                                          : std::to_string(reserve) + " bytes"));
-        return exhausted;
-    };
+                             "not placing anything: " + **wrong +
+                                 " does not match the size and checksum of its header");
+            return ExtractFailure::damaged();
+        }
+    }
+    return Ran{.failure = std::move(failure)};
+}
+
+// Runs 7-Zip into the staging folder and takes away the placeholders of the links it refused.
+// Failures as for runBsdTar.
+ExtractExpected<Ran> runSevenZip(const ExtractServices& system, const Request& request,
+                                 const OpenedParts& parts, const Room& room, const Staging& staging,
+                                 ReserveWatch& watch, std::optional<std::string>& broken) {
+    const auto outcome =
+        runHelper(system, parts.format, parts.volumes.isSplit, parts.first, parts.descriptors(),
+                  staging.output, request.progress, request.password, request.stop, watch.token());
+    if (!outcome) {
+        if (outcome.kind() != ExtractFailure::Kind::cancelled)
+            broken = outcome.text();
+        return outcome.failure();
+    }
+    if (watch.ranOut())
+        return ExtractFailure::noSpace();
+    Ran ran{.failure = SevenZip::failure(outcome->status, outcome->errors, parts.readable,
+                                         outcome->passwordPrompts > 0)};
+    std::optional<ExtractFailure>& failure = ran.failure;
+    // Nothing written from an archive that lists entries is no success, whatever the status said
+    // (a confined 7-Zip whose part could not be shown to it never ran).
+    const bool wroteNothing = folderListing(system.fileOperations, staging.path).empty();
+    if ((failure && failure->kind != ExtractFailure::Kind::damaged) || wroteNothing) {
+        if (auto gone = removedPart(system, parts, request.archive))
+            return *gone;
+    }
+    if (!failure && wroteNothing && outcome->refusedLinks.empty() && room.listed &&
+        room.listed->entries > 0) {
+        system.log.error(host::LogCategory::extract,
+                         "7-Zip wrote nothing of the " + std::to_string(room.listed->entries) +
+                             " entries the archive lists; status " + std::to_string(outcome->status));
+        failure = ExtractFailure::damaged();
+    }
+    if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
+        for (const auto& printedPaths : SevenZip::skippedLinks(outcome->refusedLinks)) {
+            removePlaceholder(system.fileOperations, system.fileTree, staging.path, printedPaths);
+            ++ran.linksLeftOut;
+        }
+    }
+    return ran;
+}
+
+// Moves what the staging folder holds beside the archive (see moveOut). Damage that let nothing
+// out is a failure, not an empty archive.
+ExtractExpected<Result> moveOutOfStaging(const ExtractServices& system, const OpenedParts& parts,
+                                         const Room& room, const Staging& staging, const Ran& ran,
+                                         std::optional<std::string>& broken) {
+    auto item =
+        moveOut(system.fileOperations, system.fileTree, staging.path, room.target, parts.volumes.first);
+    if (!item) {
+        broken = item.text();
+        return ExtractFailure::other(item.text());
+    }
+    if (ran.failure && !*item)
+        return *ran.failure;
+    std::vector<fs::path> paths;
+    for (const std::string& name : parts.volumes.parts)
+        paths.push_back(parts.folder / name);
+    return Result{std::move(*item), std::move(paths), ran.failure.has_value(), ran.linksLeftOut};
+}
+
+} // namespace
+
+ExtractExpected<Result> extract(const ExtractServices& system, const fs::path& archive,
+                                const std::optional<fs::path>& into,
+                                const SevenZipProcess::Progress& progress,
+                                const SevenZipProcess::PasswordSource& password, std::stop_token stop,
+                                std::optional<std::vector<std::string>> preferredLanguages,
+                                const SpaceRule& space) {
+    // Asked beside the checks below rather than after them, where nobody asked it earlier.
+    SevenZipProcess::prepareConfinement(system.childProcesses);
+    const Request request{archive, progress, password, stop};
+    const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
+    auto parts = openParts(system, folder, resolveParts(system, folder, archive), archive);
+    if (!parts)
+        return parts.failure();
+    auto tool = chooseTool(system, *parts, stop);
+    if (!tool)
+        return tool.failure();
+    auto room = makeRoom(system, *parts, *tool, into.value_or(folder), space, stop);
+    if (!room)
+        return room.failure();
+    auto staging = stage(system, room->target);
+    if (!staging)
+        return staging.failure();
+
+    ReserveWatch watch(system, *room, space.interval);
     // A step that could not be done (the program not started, a pipe for it not made, the password
     // refused by it, the staging folder not moved out), as the log tells it: the extraction fails
     // with its text.
     std::optional<std::string> broken;
-    // Runs the program and places what it wrote. A cancelled run is handed back as it is, for the
-    // space watch to tell whether it stopped it.
+    // Runs the program, tidies what it wrote and places it.
     const auto place = [&]() -> ExtractExpected<Result> {
-        std::optional<ExtractFailure> failure;
-        std::size_t linksLeftOut = 0;
-        if (throughBsdTar) {
-            BsdTarProcess process(system, *bsdtar, BsdTar::extractArguments(output), output);
-            auto ran = process.run(partFiles, progress, stop, outOfSpace.get_token());
-            if (!ran) {
-                if (ran.kind() != ExtractFailure::Kind::cancelled)
-                    broken = ran.text();
-                return ran.failure();
-            }
-            failure = std::move(ran->failure);
-            if (ranOutOfSpace())
-                return ExtractFailure::noSpace();
-            // Every header of the set read and held its CRC, yet bsdtar refused one, or called the
-            // set solid when no header says so: the set is sound, and of a kind bsdtar does not
-            // read (libarchive, for one, reads the archive comment of RAR 1.5 and 2.0 as part of
-            // the archive header, and takes a comment for a solid archive).
-            const bool headersSound = rarSet.size.has_value();
-            if (failure && headersSound &&
-                ((failure->kind == ExtractFailure::Kind::damaged && ran->refusedHeader) ||
-                 (failure->kind == ExtractFailure::Kind::solidRar && !rarSet.solid))) {
-                system.log.error(host::LogCategory::extract,
-                                 "bsdtar refused a RAR set whose headers are all sound");
-                failure = rarSet.oldVersion ? ExtractFailure::oldRar() : ExtractFailure::rarFeature();
-            }
-            // bsdtar's own words are for the log: the user reads Corvella's.
-            if (failure && failure->kind == ExtractFailure::Kind::other) {
-                system.log.error(host::LogCategory::extract, "bsdtar failed: " + failure->text);
-                failure = ExtractFailure::other({});
-            }
-            if (!failure && rarSet.damaged)
-                failure = ExtractFailure::damaged();
-            if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
-                const auto wrong =
-                    mismatchedFile(system.fileOperations, system.executor, staging, rarSet.expected, stop);
-                if (!wrong)
-                    return wrong.failure();
-                if (*wrong) {
-                    system.log.error(host::LogCategory::extract,
-                                     "not placing anything: " + **wrong +
-                                         " does not match the size and checksum of its header");
-                    return ExtractFailure::damaged();
-                }
-            }
-        } else {
-            const auto outcome = runHelper(system, *format, volumes.isSplit, first, sevenZipParts, output,
-                                           progress, password, stop, outOfSpace.get_token());
-            if (!outcome) {
-                if (outcome.kind() != ExtractFailure::Kind::cancelled)
-                    broken = outcome.text();
-                return outcome.failure();
-            }
-            if (ranOutOfSpace())
-                return ExtractFailure::noSpace();
-            failure =
-                SevenZip::failure(outcome->status, outcome->errors, readable, outcome->passwordPrompts > 0);
-            // Nothing written from an archive that lists entries is no success, whatever the
-            // status said (a confined 7-Zip whose part could not be shown to it never ran).
-            const bool wroteNothing = folderListing(system.fileOperations, staging).empty();
-            if ((failure && failure->kind != ExtractFailure::Kind::damaged) || wroteNothing) {
-                if (auto gone = removedPart())
-                    return *gone;
-            }
-            if (!failure && wroteNothing && outcome->refusedLinks.empty() && listed && listed->entries > 0) {
-                system.log.error(host::LogCategory::extract,
-                                 "7-Zip wrote nothing of the " + std::to_string(listed->entries) +
-                                     " entries the archive lists; status " + std::to_string(outcome->status));
-                failure = ExtractFailure::damaged();
-            }
-            if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
-                for (const auto& printedPaths : SevenZip::skippedLinks(outcome->refusedLinks)) {
-                    removePlaceholder(system.fileOperations, system.fileTree, staging, printedPaths);
-                    ++linksLeftOut;
-                }
-            }
-        }
-        if (failure && failure->kind != ExtractFailure::Kind::damaged)
-            return *failure;
-
-        linksLeftOut += prepare(system, staging, *format, originMarks(system.extendedAttributes, firstPath),
-                                preferredLanguages ? *preferredLanguages : userLanguages(),
-                                Written{.namesDeclaredUnicode = listed && listed->namesDeclaredUnicode});
-        auto item = moveOut(system.fileOperations, system.fileTree, staging, target, volumes.first);
-        if (!item) {
-            broken = item.text();
-            return ExtractFailure::other(item.text());
-        }
-        // Damage that let nothing out is a failure, not an empty archive.
-        if (failure && !*item)
-            return *failure;
-        return Result{std::move(*item), std::move(parts), failure.has_value(), linksLeftOut};
+        auto ran = tool->throughBsdTar()
+                       ? runBsdTar(system, request, *parts, *tool, *staging, watch, broken)
+                       : runSevenZip(system, request, *parts, *room, *staging, watch, broken);
+        if (!ran)
+            return ran.failure();
+        if (ran->failure && ran->failure->kind != ExtractFailure::Kind::damaged)
+            return *ran->failure;
+        ran->linksLeftOut += prepare(
+            system, staging->path, parts->format, originMarks(system.extendedAttributes, parts->firstPath()),
+            preferredLanguages ? *preferredLanguages : userLanguages(),
+            Written{.namesDeclaredUnicode = room->listed && room->listed->namesDeclaredUnicode});
+        return moveOutOfStaging(system, *parts, *room, *staging, *ran, broken);
     };
+    // What cannot be removed of the staging folder is left for the next run to take away.
+    const auto cleanUp = [&] { (void)system.fileOperations.removeAll(staging->path); };
     try {
         auto placed = place();
         if (placed)
             return placed;
         if (placed.kind() == ExtractFailure::Kind::cancelled) {
-            const bool exhausted = ranOutOfSpace();
+            const bool exhausted = watch.ranOut();
             cleanUp();
             if (exhausted)
                 return ExtractFailure::noSpace();
             return placed;
         }
-        watch.reset();
+        watch.end();
         cleanUp();
         if (broken)
             system.log.error(host::LogCategory::extract, "extraction failed: " + *broken);
@@ -1135,13 +1085,13 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
     } catch (const std::exception& other) {
         // Should not happen (no memory; every step answers its failures as values): it still leaves
         // no staging folder behind and fails the extraction with its text.
-        watch.reset();
+        watch.end();
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());
         return ExtractFailure::other(other.what());
     } catch (...) {
         // Should not happen: a library throwing what is no std::exception.
-        watch.reset();
+        watch.end();
         cleanUp();
         system.log.error(host::LogCategory::extract, "extraction failed with an unknown error");
         return ExtractFailure::other({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Extract/ExtractServices.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/Extract/ArchiveFormat.h"
@@ -19,10 +20,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-
-namespace corvella::host {
-struct Host;
-} // namespace corvella::host
 
 namespace corvella {
 
@@ -68,7 +65,7 @@ struct SpaceRule {
 // reading of the archive's own directory, and the run fails with `cancelled`; a destination it may
 // not write to fails with `cannotWrite`, a pipe the system cannot make with `other` and its words,
 // and what 7-Zip or bsdtar report with their kinds.
-ExtractExpected<Result> extract(host::Host& system, const std::filesystem::path& archive,
+ExtractExpected<Result> extract(const ExtractServices& system, const std::filesystem::path& archive,
                                 const std::optional<std::filesystem::path>& into,
                                 const SevenZipProcess::Progress& progress,
                                 const SevenZipProcess::PasswordSource& password, std::stop_token stop = {},
@@ -105,7 +102,7 @@ struct Written {
 };
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
 // the archive's origin marks on everything but links. Returns how many links it removed.
-std::size_t prepare(host::Host& system, const std::filesystem::path& staging, ArchiveFormat format,
+std::size_t prepare(const ExtractServices& system, const std::filesystem::path& staging, ArchiveFormat format,
                     const OriginMarks& marks, const std::vector<std::string>& preferredLanguages,
                     const Written& written = {});
 // Moves the staging folder's contents beside the archive without replacing anything: what was

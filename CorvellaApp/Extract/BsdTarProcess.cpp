@@ -2,7 +2,10 @@
 
 #include "CorvellaApp/Extract/ProgramRun.h"
 #include "CorvellaCore/Extract/BsdTar.h"
-#include "Host/Host.h"
+#include "Host/ChildProcesses.h"
+#include "Host/Executor.h"
+#include "Host/FileTree.h"
+#include "Host/Log.h"
 #include "Host/ReadableFile.h"
 
 #include <array>
@@ -41,7 +44,7 @@ struct BsdTarProcess::State : ProgramRun {
     }
 };
 
-BsdTarProcess::BsdTarProcess(host::Host& system, const std::filesystem::path& program,
+BsdTarProcess::BsdTarProcess(const ExtractServices& system, const std::filesystem::path& program,
                              std::vector<std::string> arguments, std::string writable)
     : system_(system), state_(std::make_shared<State>()) {
     const std::filesystem::path real = system.fileTree.resolved(program).value_or(program);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Extract/ExtractServices.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 namespace corvella::host {
-struct Host;
 class ReadableFile;
 } // namespace corvella::host
 
@@ -33,8 +33,8 @@ public:
 
     // Prepares the run of `program` with `arguments`. Where bubblewrap can confine it, it may write
     // only `writable` and read only the system; elsewhere it runs unconfined and the log says so.
-    // `system` starts bsdtar, streams into it and watches it, and outlives the run.
-    BsdTarProcess(host::Host& system, const std::filesystem::path& program,
+    // The services of `system` start bsdtar, stream into it and watch it, and outlive the run.
+    BsdTarProcess(const ExtractServices& system, const std::filesystem::path& program,
                   std::vector<std::string> arguments, std::string writable);
     ~BsdTarProcess();
     BsdTarProcess(const BsdTarProcess&) = delete;
@@ -58,7 +58,7 @@ public:
 private:
     struct State;
 
-    host::Host& system_;
+    ExtractServices system_;
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
     std::shared_ptr<State> state_;

@@ -4,7 +4,10 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
-#include "Host/Host.h"
+#include "Host/ChildProcesses.h"
+#include "Host/Executor.h"
+#include "Host/Paths.h"
+#include "Host/Workspace.h"
 
 #include <algorithm>
 #include <set>
@@ -213,8 +216,8 @@ void ExtractController::startIfNeeded() {
 }
 
 void ExtractController::next() {
-    const auto waiting =
-        std::find_if(items_.begin(), items_.end(), [](const Item& row) { return row.state.kind == State::Kind::waiting; });
+    const auto waiting = std::find_if(items_.begin(), items_.end(),
+                                      [](const Item& row) { return row.state.kind == State::Kind::waiting; });
     if (cancelled_ || waiting == items_.end()) {
         endWorker();
         return;
@@ -245,7 +248,8 @@ void ExtractController::beginAttempt() {
     stop_ = std::stop_source();
     const std::uint64_t generation = ++generation_;
     host::MainQueue& mainQueue = dependencies_.mainQueue;
-    auto progress = [this, &mainQueue, life = lifetime_.handle(), generation](const SevenZipProgress& report) {
+    auto progress = [this, &mainQueue, life = lifetime_.handle(),
+                     generation](const SevenZipProgress& report) {
         life.post(mainQueue, [this, generation, report] { this->progress(generation, report); });
     };
     auto password = [this, &mainQueue, life = lifetime_.handle(), generation](SevenZipProcess::Reply reply) {
@@ -261,8 +265,8 @@ void ExtractController::beginAttempt() {
     };
     auto completion =
         lifetime_.guard([this, generation](Outcome outcome) { completed(generation, std::move(outcome)); });
-    dependencies_.extract(row_->url, row_->folder, std::move(progress), std::move(password), stop_.get_token(),
-                          std::move(completion));
+    dependencies_.extract(row_->url, row_->folder, std::move(progress), std::move(password),
+                          stop_.get_token(), std::move(completion));
 }
 
 void ExtractController::askPassword(std::uint64_t generation, SevenZipProcess::Reply reply) {
@@ -297,17 +301,30 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
     host::Log& log = dependencies_.log;
     if (outcome) {
         const ArchiveExtractor::Result* result = &*outcome;
-        update(row_->id, State::done(result->item, result->damaged, result->linksLeftOut));
+        const State done = State::done(result->item, result->damaged, result->linksLeftOut);
+        update(row_->id, done);
         if (attempt_)
             lastPassword_ = attempt_->password;
         // An archive with entries left out still holds something that is not beside it: it stays.
         if (!result->damaged && result->linksLeftOut == 0 && dependencies_.trashArchives &&
-            dependencies_.trashArchives() &&
-            dependencies_.moveToTrash) {
-            if (const auto error = dependencies_.moveToTrash(result->parts))
-                log.error(host::LogCategory::extract, "couldn't move an archive to the Trash: " + *error);
+            dependencies_.trashArchives() && dependencies_.moveToTrash) {
+            // The row ends once its archive is in the Trash, so that the next run, and what is
+            // revealed at the end, come after the move.
+            host::runThenDeliver(
+                dependencies_.trashLane, dependencies_.mainQueue, lifetime_,
+                [move = dependencies_.moveToTrash, parts = result->parts](std::stop_token) {
+                    return move(parts);
+                },
+                [this, generation, done](std::optional<std::string> error) {
+                    if (error)
+                        dependencies_.log.error(host::LogCategory::extract,
+                                                "couldn't move an archive to the Trash: " + *error);
+                    if (generation == generation_ && row_)
+                        endRow(done);
+                });
+            return;
         }
-        endRow(item(row_->id)->state);
+        endRow(done);
         return;
     }
     const ExtractFailure failure = outcome.failure();
@@ -320,7 +337,8 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
             row_->chooserOffered = true;
             const std::uint64_t chooserGeneration = generation_;
             dependencies_.chooseFolder(
-                row_->url, lifetime_.guard([this, chooserGeneration](std::optional<std::filesystem::path> folder) {
+                row_->url,
+                lifetime_.guard([this, chooserGeneration](std::optional<std::filesystem::path> folder) {
                     if (chooserGeneration != generation_ || !row_)
                         return;
                     if (cancelled_) {
@@ -378,7 +396,8 @@ void ExtractController::update(std::uint64_t id, State state) {
 }
 
 ExtractController::Item* ExtractController::item(std::uint64_t id) {
-    const auto found = std::find_if(items_.begin(), items_.end(), [id](const Item& row) { return row.id == id; });
+    const auto found =
+        std::find_if(items_.begin(), items_.end(), [id](const Item& row) { return row.id == id; });
     return found == items_.end() ? nullptr : &*found;
 }
 
@@ -419,16 +438,23 @@ void ExtractController::setWorkerRunning(bool running) {
     emit workerRunningChanged();
 }
 
-ExtractController::ExtractFunction ExtractController::pipeline(host::Host& system,
+ExtractController::Dependencies ExtractController::servicesOf(const ExtractServices& system) {
+    return {.mainQueue = system.mainQueue,
+            .log = system.log,
+            .fileOperations = system.fileOperations,
+            .trashLane = system.executor.pool()};
+}
+
+ExtractController::ExtractFunction ExtractController::pipeline(const ExtractServices& system,
                                                                const host::Lifetime& owner) {
     // One extraction at a time, on a lane of its own; quitting stops the one under way.
-    return [&system, &owner, &mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
+    return [system, &owner, &mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
                const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
                SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
                std::stop_token stop, Completion completion) {
         host::runThenDeliver(
             *lane, mainQueue, owner,
-            [&system, archive, into, progress = std::move(progress),
+            [system, archive, into, progress = std::move(progress),
              password = std::move(password)](std::stop_token token) -> Outcome {
                 return ArchiveExtractor::extract(system, archive, into, progress, password, token);
             },
@@ -450,14 +476,16 @@ std::optional<std::string> ExtractController::moveToTrash(host::FileTree& tree,
     return error;
 }
 
-ExtractController* ExtractController::make(host::Host& system, SettingsSource& settings, ShellCommands& shell) {
-    auto* made = new ExtractController(
-        {.mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations});
+ExtractController* ExtractController::make(const ExtractServices& system, SettingsSource& settings,
+                                           ShellCommands& shell) {
+    auto* made = new ExtractController(servicesOf(system));
     // The actions are wired on the queue itself: the pipeline delivers only while it lives.
     Dependencies& dependencies = made->dependencies_;
     dependencies.extract = pipeline(system, made->lifetime_);
     // Whether bubblewrap can confine 7-Zip is asked while the window is made.
-    dependencies.prepare = [&processes = system.childProcesses] { SevenZipProcess::prepareConfinement(processes); };
+    dependencies.prepare = [&processes = system.childProcesses] {
+        SevenZipProcess::prepareConfinement(processes);
+    };
     // The window, made when first shown: the start of the program does not pay for building it.
     auto window = std::make_shared<ExtractWindow*>(nullptr);
     auto shown = [made, window, &paths = system.paths]() -> ExtractWindow& {
@@ -480,11 +508,13 @@ ExtractController* ExtractController::make(host::Host& system, SettingsSource& s
     dependencies.moveToTrash = [&tree = system.fileTree](const std::vector<std::filesystem::path>& files) {
         return moveToTrash(tree, files);
     };
-    dependencies.reveal = [&system](const std::vector<std::filesystem::path>& paths) {
+    dependencies.reveal = [system](const std::vector<std::filesystem::path>& paths) {
         for (const std::filesystem::path& path : paths)
-            if (const auto shownInManager = system.workspace.revealInFileManager(path.string()); !shownInManager)
+            if (const auto shownInManager = system.workspace.revealInFileManager(path.string());
+                !shownInManager)
                 system.log.error(host::LogCategory::extract,
-                                 "couldn't show " + path.string() + " in the file manager: " + shownInManager.text());
+                                 "couldn't show " + path.string() +
+                                     " in the file manager: " + shownInManager.text());
     };
     dependencies.addToShelf = [&shell](const std::vector<std::filesystem::path>& paths) {
         std::vector<ShelfItem> items;

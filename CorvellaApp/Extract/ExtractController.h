@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
+#include "CorvellaApp/Extract/ExtractServices.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
+#include "Host/Executor.h"
 #include "Host/FileOperations.h"
 #include "Host/FileTree.h"
 #include "Host/Lifetime.h"
@@ -23,10 +25,6 @@
 #include <variant>
 #include <vector>
 
-namespace corvella::host {
-struct Host;
-} // namespace corvella::host
-
 namespace corvella {
 
 class SettingsSource;
@@ -35,7 +33,8 @@ class ShellCommands;
 // The extraction queue: every archive handed to the program reaches the pipeline through here,
 // one at a time and in the order it was handed in. Around each run it asks for passwords (the
 // last good one first, silently), for another folder when the archive's own cannot be written,
-// moves the archive to the Trash when the setting asks for it, and reveals the results when a
+// moves the archive to the Trash when the setting asks for it (off the main thread; the next archive
+// waits for it), and reveals the results when a
 // batch ended well. Lives on the main thread; the pipeline runs on a serial lane of the executor.
 class ExtractController final : public QObject, public ExtractionEntry {
     Q_OBJECT
@@ -119,6 +118,8 @@ public:
         host::Log& log;
         // Lists an archive's folder to find the volume set it belongs to.
         host::FileOperations& fileOperations;
+        // Where archives are moved to the Trash, off the main thread.
+        host::Lane& trashLane;
         // Starts one extraction and returns at once. `progress` and `password` may be called
         // from any thread; `completion` must be called exactly once, on the main thread.
         ExtractFunction extract = {};
@@ -137,7 +138,8 @@ public:
             chooseFolder = {};
         // Whether archives go to the Trash after a clean extraction.
         std::function<bool()> trashArchives = {};
-        // Moves the files to the Trash; the error text of the first that failed, else none.
+        // Moves the files to the Trash, on `trashLane`; the error text of the first that failed, else
+        // none.
         std::function<std::optional<std::string>(const std::vector<std::filesystem::path>&)> moveToTrash = {};
         // Shows the paths in the file manager.
         std::function<void(const std::vector<std::filesystem::path>&)> reveal = {};
@@ -146,16 +148,20 @@ public:
     };
 
     explicit ExtractController(Dependencies dependencies, QObject* parent = nullptr);
+    // The services of the queue from `system`, the archives moved to the Trash on its pool; no
+    // action is wired.
+    static Dependencies servicesOf(const ExtractServices& system);
     ~ExtractController() override;
 
     // The program's queue, with the real pipeline, the Extract window and the file manager; the
     // application's settings say whether archives go to the Trash, and finished folders go to
     // the shelf through `shell`. Never destroyed.
-    static ExtractController* make(host::Host& system, SettingsSource& settings, ShellCommands& shell);
+    static ExtractController* make(const ExtractServices& system, SettingsSource& settings,
+                                   ShellCommands& shell);
     // The real pipeline on `system`: each extraction on a thread of its own, its end posted to the
     // main queue unless `owner` (which outlives the function) has ended by then; its end also stops
     // the run.
-    static ExtractFunction pipeline(host::Host& system, const host::Lifetime& owner);
+    static ExtractFunction pipeline(const ExtractServices& system, const host::Lifetime& owner);
     // Moves the files to the freedesktop Trash of their volume, where the file manager can put
     // them back; the error of the first that could not be moved, else none.
     static std::optional<std::string> moveToTrash(host::FileTree& tree,

@@ -13,14 +13,14 @@
 
 namespace corvella {
 
-ExtractSection::Defaults ExtractSection::systemDefaults(host::Host& system) {
+ExtractSection::Defaults ExtractSection::systemDefaults(const ExtractServices& system) {
     return {
-        .areCorvella = [&system] { return ArchiveDefaults::areCorvella(system); },
+        .areCorvella = [system] { return ArchiveDefaults::areCorvella(system); },
         .makeCorvella =
-            [&system](const host::Lifetime& owner, std::function<void()> done) {
+            [system](const host::Lifetime& owner, std::function<void()> done) {
                 ArchiveDefaults::makeCorvellaInBackground(system, owner, std::move(done));
             },
-        .rarReader = [&system] { return RarSupport::reader(system); },
+        .rarReader = [system] { return RarSupport::reader(system); },
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Extract/ExtractServices.h"
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "Host/Lifetime.h"
 
@@ -12,10 +13,6 @@ class QLabel;
 class QPushButton;
 
 namespace corvella {
-
-namespace host {
-struct Host;
-} // namespace host
 
 class SettingsSource;
 
@@ -36,7 +33,7 @@ public:
         std::function<RarSupport::Reader()> rarReader;
     };
     // The desktop's own default applications, as `system` gives them.
-    static Defaults systemDefaults(host::Host& system);
+    static Defaults systemDefaults(const ExtractServices& system);
 
     ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent = nullptr);
 

@@ -3,7 +3,6 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/Extract/ExtractView.h"
 #include "CorvellaApp/Widgets/FileTypeIconProvider.h"
-#include "Host/Host.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

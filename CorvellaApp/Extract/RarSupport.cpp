@@ -2,7 +2,10 @@
 
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/SevenZip.h"
-#include "Host/Host.h"
+#include "Host/ChildProcesses.h"
+#include "Host/FileTree.h"
+#include "Host/Log.h"
+#include "Host/Paths.h"
 
 #include <array>
 #include <map>
@@ -14,7 +17,7 @@ namespace {
 
 // The information 7-Zip prints about itself: its formats, codecs and hashers. None when it cannot
 // be run.
-std::optional<std::string> information(host::Host& system, const std::filesystem::path& program) {
+std::optional<std::string> information(const ExtractServices& system, const std::filesystem::path& program) {
     const auto failed = [&system](const std::string& why) {
         system.log.error(host::LogCategory::extract, "couldn't ask 7-Zip for its formats: " + why);
         return std::nullopt;
@@ -45,7 +48,7 @@ std::optional<std::string> information(host::Host& system, const std::filesystem
 
 } // namespace
 
-bool sevenZipOpensRar(host::Host& system) {
+bool sevenZipOpensRar(const ExtractServices& system) {
     static std::mutex mutex;
     static std::map<std::filesystem::path, bool> answers;
     const std::filesystem::path found = SevenZipProcess::helperPath(system.paths, system.childProcesses);
@@ -69,7 +72,7 @@ std::optional<std::filesystem::path> bsdtarPath(host::ChildProcesses& processes)
     return processes.findExecutable("bsdtar");
 }
 
-Reader reader(host::Host& system) {
+Reader reader(const ExtractServices& system) {
     if (sevenZipOpensRar(system))
         return Reader::sevenZip;
     if (bsdtarPath(system.childProcesses))
@@ -77,7 +80,7 @@ Reader reader(host::Host& system) {
     return Reader::none;
 }
 
-bool opensRar(host::Host& system) {
+bool opensRar(const ExtractServices& system) {
     return bsdtarPath(system.childProcesses) || sevenZipOpensRar(system);
 }
 

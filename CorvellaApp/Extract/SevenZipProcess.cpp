@@ -2,7 +2,11 @@
 
 #include "CorvellaApp/Extract/ProgramRun.h"
 #include "CorvellaCore/Extract/SevenZipErrorLog.h"
-#include "Host/Host.h"
+#include "Host/ChildProcesses.h"
+#include "Host/Executor.h"
+#include "Host/FileTree.h"
+#include "Host/Log.h"
+#include "Host/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +75,7 @@ void SevenZipProcess::prepareConfinement(host::ChildProcesses& processes) {
     processes.prepareConfinement();
 }
 
-SevenZipProcess::SevenZipProcess(host::Host& system, std::vector<std::string> arguments,
+SevenZipProcess::SevenZipProcess(const ExtractServices& system, std::vector<std::string> arguments,
                                  std::vector<std::string> readable, std::optional<std::string> writable,
                                  std::shared_ptr<host::Pipe> standardInput,
                                  std::shared_ptr<host::Pipe> standardOutput,

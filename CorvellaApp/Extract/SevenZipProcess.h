@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Extract/ExtractServices.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "Host/ChildProcesses.h"
@@ -14,10 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace corvella::host {
-struct Host;
-} // namespace corvella::host
 
 namespace corvella {
 
@@ -54,10 +51,11 @@ public:
     // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
     // its own folder, `readable` and the open `readableFiles` (each at its path), and write only
     // `writable`; elsewhere it runs unconfined, reads the files by their paths, and the log says
-    // so. A given standard input or output pipe replaces the runner's own. `system` starts the
-    // program, watches it and outlives the run; the open files stay open until it has started.
-    SevenZipProcess(host::Host& system, std::vector<std::string> arguments, std::vector<std::string> readable,
-                    std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
+    // so. A given standard input or output pipe replaces the runner's own. The services of `system`
+    // start the program, watch it and outlive the run; the open files stay open until it has started.
+    SevenZipProcess(const ExtractServices& system, std::vector<std::string> arguments,
+                    std::vector<std::string> readable, std::optional<std::string> writable,
+                    std::shared_ptr<host::Pipe> standardInput = nullptr,
                     std::shared_ptr<host::Pipe> standardOutput = nullptr,
                     std::vector<host::ReadableDescriptor> readableFiles = {});
     ~SevenZipProcess();
@@ -95,7 +93,7 @@ private:
     struct State;
     void answerPrompts(std::size_t prompts, const PasswordSource& password);
 
-    host::Host& system_;
+    ExtractServices system_;
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
     std::vector<int> inherited_;

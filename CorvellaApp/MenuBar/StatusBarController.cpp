@@ -7,6 +7,7 @@
 #include "CorvellaApp/MenuBar/StatusMenu.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Shell/MenuBarCommands.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "CorvellaApp/Widgets/DesktopClickCatcher.h"
@@ -51,9 +52,10 @@ void call(const std::function<void()>& function) {
 
 } // namespace
 
-StatusBarController::StatusBarController(Dependencies dependencies, Features features, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)),
-      keyboardReturn_(dependencies_.keyboardEvents) {}
+StatusBarController::StatusBarController(Dependencies dependencies, MenuBarCommands& commands,
+                                         PanelParts panelParts, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)), commands_(commands),
+      panelParts_(std::move(panelParts)), keyboardReturn_(dependencies_.keyboardEvents) {}
 
 StatusBarController::~StatusBarController() {
     iconRedraw_.cancel();
@@ -61,12 +63,12 @@ StatusBarController::~StatusBarController() {
 }
 
 void StatusBarController::setRootFactory(RootFactory makeRootView) {
-    features_.makeRootView = std::move(makeRootView);
+    panelParts_.makeRootView = std::move(makeRootView);
 }
 
 void StatusBarController::setSystemSampling(std::function<void()> start, std::function<void()> stop) {
-    features_.startSystemSampling = std::move(start);
-    features_.stopSystemSampling = std::move(stop);
+    panelParts_.startSystemSampling = std::move(start);
+    panelParts_.stopSystemSampling = std::move(stop);
 }
 
 void StatusBarController::start() {
@@ -101,7 +103,7 @@ void StatusBarController::start() {
                                     dependencies_.mainQueue},
         lifetime_.guard([this](HotKeyAction action) { dispatch(action); }));
     // Shortcuts written into the desktop's settings are taken out again if this process is killed.
-    hotKeys_->setDesktopEntriesWritten(features_.ensureWatchdog);
+    hotKeys_->setDesktopEntriesWritten([&commands = commands_] { commands.ensureShortcutWatchdog(); });
     hotKeys_->start();
 
     // Whatever the icon shows redraws it on a later turn, once the change is complete.
@@ -272,25 +274,25 @@ void StatusBarController::rebuildMenu() {
         *menu_,
         {.keptAwake = keepAwake.reason().has_value(),
          .hasSession = keepAwake.session().has_value(),
-         .dropZoneVisible = features_.isDropZoneVisible && features_.isDropZoneVisible(),
+         .dropZoneVisible = commands_.isDropZoneVisible(),
          .offersPanel = statusItem_ && statusItem_->isNotifierItem()},
         {
             .openPanel = lifetime_.guard([this] { openPanel(); }),
             .togglePinWindow = lifetime_.guard([this] { togglePinWindowInFront(); }),
-            .pickColor = features_.pickColor,
-            .toggleDropZone = features_.toggleDropZone,
+            .pickColor = [&commands = commands_] { commands.pickColor(); },
+            .toggleDropZone = [&commands = commands_] { commands.toggleDropZone(); },
             .startKeepAwake = [&keepAwake](std::int64_t minutes) { keepAwake.startSession(minutes); },
             .stopKeepAwake = [&keepAwake] { keepAwake.stopSession(); },
-            .showMainWindow = features_.showMainWindow,
-            .showSettings = features_.showSettings,
-            .checkForUpdates = features_.checkForUpdates,
+            .showMainWindow = [&commands = commands_] { commands.showMainWindow(); },
+            .showSettings = [&commands = commands_] { commands.showSettings(); },
+            .checkForUpdates = [&commands = commands_] { commands.checkForUpdates(); },
             .quit = lifetime_.guard([this] { quit(); }),
         });
 }
 
 MenuBarPanel* StatusBarController::makePanel() {
     auto closer = lifetime_.guard([this] { closePanel(); });
-    QWidget* root = features_.makeRootView ? features_.makeRootView(closer) : placeholderRoot();
+    QWidget* root = panelParts_.makeRootView ? panelParts_.makeRootView(closer) : placeholderRoot();
     panel_ = new MenuBarPanel(MenuBarPanel::menuBarSize, root, dependencies_.windowServer);
     panel_->onClose = closer;
     panel_->installEventFilter(this);
@@ -298,8 +300,8 @@ MenuBarPanel* StatusBarController::makePanel() {
 }
 
 std::optional<QRect> StatusBarController::visibleAreaAt(QPoint point) const {
-    if (features_.visibleArea)
-        return features_.visibleArea(point);
+    if (panelParts_.visibleArea)
+        return panelParts_.visibleArea(point);
     QScreen* screen = QGuiApplication::screenAt(point);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -333,7 +335,7 @@ void StatusBarController::openPanel() {
         PanelPlacement::origin(placementRect(*item), visible, panel->width(), panel->height());
     panel->move(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
 
-    call(features_.refreshClipboard);
+    commands_.refreshClipboard();
     takeWindowInFront();
     keyboardReturn_.remember();
     if (dependencies_.windowServer.composesSeeThroughWindows()) {
@@ -351,7 +353,7 @@ void StatusBarController::openPanel() {
     // the panel without the keyboard, where a click elsewhere does not close it.
     (void)dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
     statusItem_->setHighlighted(true);
-    call(features_.startSystemSampling);
+    call(panelParts_.startSystemSampling);
     dependencies_.permissions.refresh();
     dependencies_.stageManager.refresh();
     emit panelVisibleChanged(true);
@@ -369,7 +371,7 @@ void StatusBarController::closePanel() {
     keyboardReturn.giveBack();
     if (statusItem_)
         statusItem_->setHighlighted(false);
-    call(features_.stopSystemSampling);
+    call(panelParts_.stopSystemSampling);
     lastClosedAt_ = dependencies_.clock.uptime();
     emit panelVisibleChanged(false);
 }
@@ -392,48 +394,37 @@ void StatusBarController::dispatch(HotKeyAction action) {
             openPanel();
         return;
     case HotKeyAction::clipboardPanel:
-        call(features_.toggleClipboardPanel);
+        commands_.toggleClipboardPanel();
         return;
     case HotKeyAction::keepAwake:
         dependencies_.keepAwake.toggleSession();
         return;
     case HotKeyAction::pickColor:
-        call(features_.pickColor);
+        commands_.pickColor();
         return;
     case HotKeyAction::dropZone:
-        if (features_.toggleDropZone) {
-            features_.toggleDropZone();
-            return;
-        }
-        dependencies_.log.info(host::LogCategory::app,
-                               "the dropZone shortcut was pressed, but this build has no such feature yet");
+        commands_.toggleDropZone();
         return;
     case HotKeyAction::pinWindow:
-        if (features_.togglePinWindow) {
-            features_.togglePinWindow();
-            return;
-        }
-        dependencies_.log.info(host::LogCategory::app,
-                               "the " + std::string(toString(action)) +
-                                   " shortcut was pressed, but this build has no such feature yet");
+        commands_.togglePinWindow();
         return;
     }
 }
 
 void StatusBarController::takeWindowInFront() {
-    pinWindowInFront_ = features_.takeWindowInFront ? features_.takeWindowInFront() : std::function<void()>();
+    pinWindowInFront_ = commands_.takeWindowInFront();
 }
 
 void StatusBarController::togglePinWindowInFront() {
     if (pinWindowInFront_)
         pinWindowInFront_();
     else
-        call(features_.togglePinWindow);
+        commands_.togglePinWindow();
 }
 
 void StatusBarController::quit() {
     dependencies_.keepAwake.stopSession();
-    call(features_.terminate);
+    commands_.terminate();
 }
 
 } // namespace corvella

@@ -37,6 +37,7 @@ class WindowServer;
 class DesktopClickCatcher;
 class HotKeyManager;
 class KeepAwakeController;
+class MenuBarCommands;
 class MenuBarPanel;
 class MenuBarPreferences;
 class MenuBarStatsViewModel;
@@ -83,40 +84,22 @@ public:
         std::function<QPalette()> desktopPalette = {};
     };
 
-    // What the panel, the menu and the hot keys reach. An absent function does nothing.
-    struct Features {
+    // What the panel is made of, and what counts its openings. An absent function does nothing.
+    struct PanelParts {
         // The panel's content; a plain placeholder when absent.
-        RootFactory makeRootView;
+        RootFactory makeRootView = {};
         // The usable area of the screen at a point, y downwards; none without a screen. The
         // desktop's screens when absent.
-        std::function<std::optional<QRect>(QPoint)> visibleArea;
-        std::function<void()> refreshClipboard;
+        std::function<std::optional<QRect>(QPoint)> visibleArea = {};
         // One more or one fewer user of the system monitor's sampling, while the panel is open.
-        std::function<void()> startSystemSampling;
-        std::function<void()> stopSystemSampling;
-        // The clipboard panel: hidden when it shows, else opened.
-        std::function<void()> toggleClipboardPanel;
-        // Starts a color pick (which closes this panel first); nothing while one is under way.
-        std::function<void()> pickColor;
-        // Shows or hides the drop zone's shelf, and whether it shows.
-        std::function<void()> toggleDropZone;
-        std::function<bool()> isDropZoneVisible;
-        // Pins the window in front, or unpins it when it is pinned.
-        std::function<void()> togglePinWindow;
-        // Takes the window in front now, before the panel or the menu covers it; the function
-        // given back pins that window, or unpins it when it is pinned.
-        std::function<std::function<void()>()> takeWindowInFront;
-        std::function<void()> showMainWindow;
-        std::function<void()> showSettings;
-        std::function<void()> checkForUpdates;
-        // Ends the application.
-        std::function<void()> terminate;
-        // Makes sure a watchdog runs that takes the shortcuts written into the desktop's settings
-        // out again if this process is killed.
-        std::function<void()> ensureWatchdog = {};
+        std::function<void()> startSystemSampling = {};
+        std::function<void()> stopSystemSampling = {};
     };
 
-    StatusBarController(Dependencies dependencies, Features features, QObject* parent = nullptr);
+    // The menu, the panel and the hot keys reach the application through `commands`, which
+    // outlives the controller.
+    StatusBarController(Dependencies dependencies, MenuBarCommands& commands, PanelParts panelParts,
+                        QObject* parent = nullptr);
     ~StatusBarController() override;
 
     // Late wiring of the panel's content, for as long as no panel has been made.
@@ -188,7 +171,8 @@ private:
     std::optional<QRect> visibleAreaAt(QPoint point) const;
 
     Dependencies dependencies_;
-    Features features_;
+    MenuBarCommands& commands_;
+    PanelParts panelParts_;
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<HotKeyManager> hotKeys_;
     std::unique_ptr<QMenu> menu_;

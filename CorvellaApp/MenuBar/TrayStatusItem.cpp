@@ -1,10 +1,9 @@
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 
 #include "Host/FileOperations.h"
-#include "Host/ReadableFile.h"
-
-#include "Host/Linux/DBus/LinuxStatusNotifierItem.h"
 #include "Host/Log.h"
+#include "Host/ReadableFile.h"
+#include "Host/StatusNotifierItem.h"
 #include "Host/SystemTray.h"
 
 #include <QAction>
@@ -43,13 +42,13 @@ QString plainText(const QAction& action) {
 }
 
 // The entries of `menu`, numbered on from `nextId` in the order they are shown.
-std::vector<host::LinuxStatusNotifierItem::MenuEntry> entriesOf(const QMenu& menu, int& nextId,
-                                                                std::map<int, QPointer<QAction>>& actions) {
-    std::vector<host::LinuxStatusNotifierItem::MenuEntry> entries;
+std::vector<host::StatusNotifierItem::MenuEntry> entriesOf(const QMenu& menu, int& nextId,
+                                                           std::map<int, QPointer<QAction>>& actions) {
+    std::vector<host::StatusNotifierItem::MenuEntry> entries;
     for (QAction* action : menu.actions()) {
         if (!action->isVisible())
             continue;
-        host::LinuxStatusNotifierItem::MenuEntry entry;
+        host::StatusNotifierItem::MenuEntry entry;
         entry.id = nextId++;
         actions[entry.id] = action;
         entry.separator = action->isSeparator();
@@ -66,12 +65,10 @@ std::vector<host::LinuxStatusNotifierItem::MenuEntry> entriesOf(const QMenu& men
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path iconFolder,
-                               QDBusConnection bus, QObject* parent)
+TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path iconFolder, QObject* parent)
     : StatusItem(parent), mainQueue_(dependencies.mainQueue), systemTray_(dependencies.systemTray),
       log_(dependencies.log), fileOperations_(dependencies.fileOperations),
-      iconFolder_(std::move(iconFolder)),
-      notifier_(std::make_unique<host::LinuxStatusNotifierItem>(std::move(bus))) {
+      iconFolder_(std::move(iconFolder)), notifier_(systemTray_.makeNotifierItem()) {
     notifier_->activated = [this](QPoint point) {
         if (!point.isNull())
             activationPoint_ = point;

@@ -4,7 +4,6 @@
 #include "Host/MainQueue.h"
 #include "Host/Subscription.h"
 
-#include <QDBusConnection>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -22,8 +21,8 @@ namespace corvella {
 
 namespace host {
 class FileOperations;
-class LinuxStatusNotifierItem;
 class Log;
+class StatusNotifierItem;
 class SystemTray;
 } // namespace host
 
@@ -56,6 +55,7 @@ public:
     struct Dependencies {
         // The looks at the tray and the menu's export run on it.
         host::MainQueue& mainQueue;
+        // The X11 tray, and the StatusNotifierItem it makes.
         host::SystemTray& systemTray;
         host::Log& log;
         // Writes the named icons.
@@ -63,8 +63,7 @@ public:
     };
 
     // Named icons are written into `iconFolder`, which the desktop is told to look in.
-    TrayStatusItem(Dependencies dependencies, std::filesystem::path iconFolder,
-                   QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    TrayStatusItem(Dependencies dependencies, std::filesystem::path iconFolder, QObject* parent = nullptr);
     ~TrayStatusItem() override;
 
     bool isHostAvailable() const override;
@@ -109,7 +108,7 @@ private:
     host::Log& log_;
     host::FileOperations& fileOperations_;
     const std::filesystem::path iconFolder_;
-    std::unique_ptr<host::LinuxStatusNotifierItem> notifier_;
+    std::unique_ptr<host::StatusNotifierItem> notifier_;
     // The X11 tray icon, while the item is not a StatusNotifierItem.
     QSystemTrayIcon* tray_ = nullptr;
     host::Subscription trayStarted_;

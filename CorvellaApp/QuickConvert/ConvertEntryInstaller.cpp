@@ -2,7 +2,9 @@
 
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
-#include "Host/Host.h"
+#include "Host/DefaultApplications.h"
+#include "Host/Log.h"
+#include "Host/Paths.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +29,7 @@ std::string entryText(const std::string& executable) {
         {vietnamese.text(context, title).toStdString(), vietnamese.text(context, comment).toStdString()});
 }
 
-void install(host::Host& system) {
+void install(const QuickConvertServices& system) {
     const std::string id(ConvertDesktopEntry::fileName);
     if (const auto installed = system.defaultApplications.installDesktopEntry(
             id, entryText(system.paths.executablePath().string()));

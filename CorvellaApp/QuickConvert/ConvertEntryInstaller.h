@@ -1,10 +1,8 @@
 #pragma once
 
-#include <string>
+#include "CorvellaApp/QuickConvert/QuickConvertServices.h"
 
-namespace corvella::host {
-struct Host;
-} // namespace corvella::host
+#include <string>
 
 namespace corvella::ConvertEntryInstaller {
 
@@ -15,6 +13,6 @@ std::string entryText(const std::string& executable);
 // Keeps the entry current in the user's application folder for the running executable (see
 // DefaultApplications::installDesktopEntry: written only when missing or different, and listed
 // for its types where the desktop looks them up); a failure goes to the log.
-void install(host::Host& system);
+void install(const QuickConvertServices& system);
 
 } // namespace corvella::ConvertEntryInstaller

@@ -4,7 +4,11 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaCodecs/CodecLoader.h"
-#include "Host/Host.h"
+#include "Host/ChildProcesses.h"
+#include "Host/Executor.h"
+#include "Host/FileOperations.h"
+#include "Host/MainQueue.h"
+#include "Host/Workspace.h"
 
 #include <algorithm>
 
@@ -20,16 +24,18 @@ QuickConvertController::~QuickConvertController() {
 
 bool QuickConvertController::isFinished() const {
     return !isRunning_ && std::any_of(items_.begin(), items_.end(), [](const Item& item) {
-               return item.state.kind == State::Kind::done || item.state.kind == State::Kind::failed;
-           });
+        return item.state.kind == State::Kind::done || item.state.kind == State::Kind::failed;
+    });
 }
 
 bool QuickConvertController::hasImages() const {
-    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.kind == ConvertKind::image; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const Item& item) { return item.kind == ConvertKind::image; });
 }
 
 bool QuickConvertController::hasVideos() const {
-    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.kind == ConvertKind::video; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const Item& item) { return item.kind == ConvertKind::video; });
 }
 
 std::vector<std::string> QuickConvertController::outputs() const {
@@ -45,7 +51,8 @@ void QuickConvertController::open(const std::vector<std::filesystem::path>& file
         items_.clear();
         for (const std::filesystem::path& file : files) {
             const std::optional<ConvertKind> kind = ConvertKinds::forPath(file.string());
-            items_.push_back({nextId_++, file.string(), kind, kind ? State::waiting() : State::unsupported()});
+            items_.push_back(
+                {nextId_++, file.string(), kind, kind ? State::waiting() : State::unsupported()});
         }
         addsToShelf_ = fromShelf;
         emit itemsChanged();
@@ -80,7 +87,8 @@ void QuickConvertController::convert() {
     nextVideo_ = 0;
     setRunning(true);
     // With the line at the run's end, times a run from the log alone.
-    const auto listed = std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.kind; });
+    const auto listed =
+        std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.kind; });
     dependencies_.log.info(host::LogCategory::quickConvert,
                            "converting " + std::to_string(listed) + " file(s)");
     if (images_.empty())
@@ -156,11 +164,11 @@ void QuickConvertController::nextVideo() {
     setState(index, State::working(0.0));
     const std::uint64_t generation = generation_;
     const std::uint64_t id = items_[index].id;
-    dependencies_.convertVideo(
-        items_[index].url, preset_, lifetime_.guard([this, id](double fraction) { updateProgress(fraction, id); }),
-        stop_.get_token(), lifetime_.guard([this, generation, index](Outcome outcome) {
-            videoEnded(generation, index, std::move(outcome));
-        }));
+    dependencies_.convertVideo(items_[index].url, preset_,
+                               lifetime_.guard([this, id](double fraction) { updateProgress(fraction, id); }),
+                               stop_.get_token(), lifetime_.guard([this, generation, index](Outcome outcome) {
+                                   videoEnded(generation, index, std::move(outcome));
+                               }));
 }
 
 void QuickConvertController::videoEnded(std::uint64_t generation, std::size_t index, Outcome outcome) {
@@ -200,17 +208,18 @@ void QuickConvertController::finish() {
         dependencies_.addToShelf(made);
 }
 
-QuickConvertController* QuickConvertController::make(host::Host& system, SettingsSource& settings,
-                                                     ShellCommands& shell, CodecLoader& codecs) {
+QuickConvertController* QuickConvertController::make(const QuickConvertServices& system,
+                                                     SettingsSource& settings, ShellCommands& shell,
+                                                     CodecLoader& codecs) {
     auto* made = new QuickConvertController(settings, {.log = system.log});
     // The actions are wired on the queue itself: what comes back is delivered only while it lives.
     Dependencies& dependencies = made->dependencies_;
     // Pictures share the pool; videos, one at a time, have a lane of their own. What comes back
     // goes to the queue only while it lives.
     const host::Lifetime& owner = made->lifetime_;
-    dependencies.convertImage = [&system, &owner, &codecs](const std::string& source,
-                                                  const QuickConverter::ImageOptions& options,
-                                                  Completion completion) {
+    dependencies.convertImage = [system, &owner, &codecs](const std::string& source,
+                                                          const QuickConverter::ImageOptions& options,
+                                                          Completion completion) {
         host::runThenDeliver(
             system.executor.pool(), system.mainQueue, owner,
             [&files = system.fileOperations, &codecs, source, options](std::stop_token) -> Outcome {
@@ -221,14 +230,14 @@ QuickConvertController* QuickConvertController::make(host::Host& system, Setting
             },
             std::move(completion));
     };
-    dependencies.convertVideo = [&system, &owner, &codecs, lane = system.executor.serialLane("video-export")](
+    dependencies.convertVideo = [system, &owner, &codecs, lane = system.executor.serialLane("video-export")](
                                     const std::string& source, VideoPreset preset,
                                     std::function<void(double)> progress, std::stop_token stop,
                                     Completion completion) {
         host::MainQueue& queue = system.mainQueue;
         host::runThenDeliver(
             *lane, queue, owner,
-            [&system, &codecs, source, preset, progress = std::move(progress), &queue,
+            [system, &codecs, source, preset, progress = std::move(progress), &queue,
              life = owner.handle()](std::stop_token token) -> Outcome {
                 const auto exporter = QuickConverter::videoExport(codecs);
                 if (!exporter)
@@ -246,7 +255,7 @@ QuickConvertController* QuickConvertController::make(host::Host& system, Setting
     // after the window's turn of the main loop, so the press of Convert finds it loaded and a
     // window that is the program's first is not held back by it. A conversion started meanwhile
     // waits for that load instead of starting another.
-    dependencies.prepare = [&system, &codecs] {
+    dependencies.prepare = [system, &codecs] {
         if (codecs.tried())
             return;
         system.mainQueue.post([&pool = system.executor.pool(), &codecs] {

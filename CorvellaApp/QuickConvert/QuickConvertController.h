@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/QuickConvert/QuickConvertServices.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "CorvellaCore/QuickConvert/ConvertKind.h"
 #include "Host/Lifetime.h"
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace corvella {
-
-namespace host {
-struct Host;
-}
 
 class CodecLoader;
 class SettingsSource;
@@ -101,8 +98,8 @@ public:
 
     // The program's queue, with the engine that `codecs` loads, the window and the application's
     // settings; converted files go to the shelf through `shell`. Never destroyed.
-    static QuickConvertController* make(host::Host& system, SettingsSource& settings, ShellCommands& shell,
-                                        CodecLoader& codecs);
+    static QuickConvertController* make(const QuickConvertServices& system, SettingsSource& settings,
+                                        ShellCommands& shell, CodecLoader& codecs);
 
     // Lists the files (unless a run is under way) and shows the window.
     void open(const std::vector<std::filesystem::path>& files, bool fromShelf);

@@ -1,12 +1,12 @@
 #include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 
-#include "Host/Host.h"
-#include "Host/Linux/DBus/LinuxDesktopShortcutsLoader.h"
-#include "Host/Linux/DBus/LinuxSymbolicHotKeysLoader.h"
-#include "Host/Linux/Processes/LinuxProcesses.h"
+#include "Host/ChildProcesses.h"
+#include "Host/Log.h"
+#include "Host/Paths.h"
+#include "Host/Processes.h"
+#include "Host/SymbolicHotKeys.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <memory>
 
 namespace corvella::HotKeyWatchdog {
@@ -75,44 +75,31 @@ bool run(const std::vector<std::string>& arguments, host::Processes& processes, 
     return true;
 }
 
-void runIfRequested(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments.emplace_back(argv[index] ? argv[index] : "");
-    if (!watchedProcess(arguments))
-        return;
-    host::LinuxProcesses processes;
-    host::LinuxSymbolicHotKeysLoader hotKeys;
-    host::LinuxDesktopShortcutsLoader desktopShortcuts;
-    run(arguments, processes, hotKeys, [&desktopShortcuts](std::int32_t pid) { desktopShortcuts.removeAll(pid); });
-    std::exit(0);
-}
-
 std::shared_ptr<host::ChildProcess> currentWatchdog() {
     return watcher();
 }
 
-void ensureRunning(host::Host& host) {
+void ensureRunning(const Services& system) {
     auto& child = watcher();
     if (child && child->isRunning())
         return;
     // Collect the ended one, so it does not linger as a zombie beside its successor.
     if (child)
         child->waitForExit();
-    const std::filesystem::path executable = host.paths.executablePath();
+    const std::filesystem::path executable = system.paths.executablePath();
     if (executable.empty())
         return;
     host::ProcessLaunch launch;
     launch.executable = executable;
-    launch.arguments = {std::string(flag), std::to_string(host.processes.ownProcessId())};
+    launch.arguments = {std::string(flag), std::to_string(system.processes.ownProcessId())};
     launch.standardInput = 0;
     launch.standardOutput = 1;
     launch.standardError = 2;
     launch.newSession = false;
-    if (auto started = host.childProcesses.start(launch))
+    if (auto started = system.childProcesses.start(launch))
         child = std::move(*started);
     else // The next call tries again.
-        host.log.error(host::LogCategory::switcher, "the watchdog could not start: " + started.text());
+        system.log.error(host::LogCategory::switcher, "the watchdog could not start: " + started.text());
 }
 
 } // namespace corvella::HotKeyWatchdog

@@ -12,7 +12,9 @@ namespace corvella {
 
 namespace host {
 class ChildProcess;
-struct Host;
+class ChildProcesses;
+class Log;
+class Paths;
 class Processes;
 class SymbolicHotKeys;
 } // namespace host
@@ -38,15 +40,18 @@ std::optional<std::int32_t> watchedProcess(const std::vector<std::string>& argum
 bool run(const std::vector<std::string>& arguments, host::Processes& processes, host::SymbolicHotKeys& hotKeys,
          const std::function<void(std::int32_t)>& released = {});
 
-// The first step of `main()`, before the application object exists: when the command line asks for
-// a watchdog, runs it with this machine's services and exits the process with status 0; otherwise
-// returns at once.
-void runIfRequested(int argc, char** argv);
+// What starting a watchdog asks of the system.
+struct Services {
+    host::Paths& paths;                   // the program's own executable
+    host::Processes& processes;           // this process's id
+    host::ChildProcesses& childProcesses; // the start
+    host::Log& log;                       // a start that failed
+};
 
 // Makes sure a watchdog for this process runs: starts the own executable with the flag and this
-// process's id unless the one started last still runs. Failures are silent; the next call retries.
-// Main thread only.
-void ensureRunning(host::Host& host);
+// process's id unless the one started last still runs. A failed start is logged; the next call
+// retries. Main thread only.
+void ensureRunning(const Services& system);
 
 // The watchdog started last, if any (it may have ended since).
 std::shared_ptr<host::ChildProcess> currentWatchdog();

@@ -32,8 +32,8 @@ std::uint64_t maskOf(SwitcherShortcut shortcut) {
 
 } // namespace
 
-SwitcherController::SwitcherController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)) {}
+SwitcherController::SwitcherController(WindowEnvironment windows, Dependencies dependencies, QObject* parent)
+    : QObject(parent), windows_(windows), dependencies_(std::move(dependencies)) {}
 
 SwitcherController::~SwitcherController() {
     checkTimer_.cancel();
@@ -43,9 +43,9 @@ SwitcherController::~SwitcherController() {
 
 void SwitcherController::later(double seconds, std::function<void()> work) {
     if (seconds <= 0)
-        lifetime_.handle().post(dependencies_.mainQueue, std::move(work));
+        lifetime_.handle().post(windows_.mainQueue, std::move(work));
     else
-        dependencies_.mainQueue.postAfter(seconds, lifetime_.guard(std::move(work)));
+        windows_.mainQueue.postAfter(seconds, lifetime_.guard(std::move(work)));
 }
 
 void SwitcherController::start() {
@@ -63,7 +63,7 @@ void SwitcherController::start() {
         reconcile();
     };
     connect(&dependencies_.settings, &SettingsSource::settingsChanged, this, changed);
-    connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this, changed);
+    connect(&windows_.permissions, &Permissions::accessibilityChanged, this, changed);
     // A shortcut turned back on elsewhere is seen when the system tells of it, not at a check.
     hotKeyChanges_ = hotKeys.observeChanges([this] {
         later(0, [this] {
@@ -77,7 +77,7 @@ void SwitcherController::start() {
         dependencies_.startDesktopHistory();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SwitcherController::applicationWillTerminate);
-    activations_ = dependencies_.workspace.observeActivations(
+    activations_ = windows_.workspace.observeActivations(
         [this](const host::RunningApplication& app) { pictureWindows(app.processIdentifier); });
 }
 
@@ -101,7 +101,7 @@ std::uint64_t SwitcherController::modifierMask() const {
 void SwitcherController::reconcile() {
     const AppSettings& settings = dependencies_.settings.settings();
     bool wantsOff = false;
-    if (!settings.switcherEnabled || !dependencies_.permissions.accessibility()) {
+    if (!settings.switcherEnabled || !windows_.permissions.accessibility()) {
         removeTap();
         freeingKey_ = false;
         setShortcutHeldElsewhere(false);
@@ -167,7 +167,8 @@ void SwitcherController::updateCheck() {
         checkTimer_ = {};
         return;
     }
-    checkTimer_ = dependencies_.mainQueue.repeating(checkInterval, lifetime_.guard([this] { checkSecureInput(); }));
+    checkTimer_ =
+        windows_.mainQueue.repeating(checkInterval, lifetime_.guard([this] { checkSecureInput(); }));
 }
 
 bool SwitcherController::setSystemCommandTab(bool enabled) {
@@ -214,9 +215,9 @@ void SwitcherController::setShortcutHeldElsewhere(bool held) {
     if (held) {
         const bool commandTab =
             dependencies_.settings.settings().switcherShortcut == SwitcherShortcut::commandTab;
-        dependencies_.log.error(host::LogCategory::switcher,
-                                std::string("switcher: another program (the window manager) holds ") +
-                                    (commandTab ? "Alt+Tab" : "Super+Tab") + "; the switcher stays off");
+        windows_.log.error(host::LogCategory::switcher,
+                           std::string("switcher: another program (the window manager) holds ") +
+                               (commandTab ? "Alt+Tab" : "Super+Tab") + "; the switcher stays off");
     }
     emit shortcutHeldElsewhereChanged(held);
 }
@@ -288,7 +289,7 @@ void SwitcherController::moveSelection(bool forward) {
 }
 
 void SwitcherController::begin(bool backwards) {
-    const double startedAt = dependencies_.clock.uptime();
+    const double startedAt = windows_.clock.uptime();
     const AppSettings settings = dependencies_.settings.settings();
     const std::uint64_t mask = maskOf(settings.switcherShortcut);
     const std::vector<SwitcherItem> items = dependencies_.inventory(settings.switcherScope);
@@ -298,7 +299,7 @@ void SwitcherController::begin(bool backwards) {
                           ? std::numeric_limits<int>::max()
                           : static_cast<int>(items.size());
     selection_ = SwitcherSelection(count);
-    const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication();
+    const std::optional<host::RunningApplication> front = windows_.workspace.frontmostApplication();
     if (!front || items.front().pid != front->processIdentifier)
         selection_.select(0);
     if (backwards)
@@ -308,10 +309,11 @@ void SwitcherController::begin(bool backwards) {
     setActive(true);
     const std::uint64_t opening = ++opening_;
 
-    const double elapsed = (dependencies_.clock.uptime() - startedAt) * 1000;
-    const long milliseconds = std::isfinite(elapsed) && elapsed > 0 ? static_cast<long>(std::min(elapsed, 1e9)) : 0;
-    dependencies_.log.info(host::LogCategory::switcher, "switcher: " + std::to_string(items.size()) + " tiles in " +
-                                                            std::to_string(milliseconds) + " ms");
+    const double elapsed = (windows_.clock.uptime() - startedAt) * 1000;
+    const long milliseconds =
+        std::isfinite(elapsed) && elapsed > 0 ? static_cast<long>(std::min(elapsed, 1e9)) : 0;
+    windows_.log.info(host::LogCategory::switcher, "switcher: " + std::to_string(items.size()) +
+                                                       " tiles in " + std::to_string(milliseconds) + " ms");
 
     if (settings.switcherThumbnails) {
         std::vector<std::uint32_t> windows;
@@ -319,7 +321,7 @@ void SwitcherController::begin(bool backwards) {
             if (const std::optional<std::uint32_t> window = item.kind.windowID())
                 windows.push_back(*window);
         dependencies_.thumbnails.keepOnly(std::set<std::uint32_t>(windows.begin(), windows.end()));
-        if (dependencies_.stageManager.refresh()) {
+        if (windows_.stageManager.refresh()) {
             windows.clear();
             if (front)
                 for (const SwitcherItem& item : items)
@@ -355,23 +357,24 @@ void SwitcherController::commit() {
     if (selection_.index < 0 || static_cast<std::size_t>(selection_.index) >= items.size())
         return;
     const SwitcherItem item = items[static_cast<std::size_t>(selection_.index)];
-    dependencies_.log.info(host::LogCategory::switcher, "switcher: focus tile " + std::to_string(selection_.index) +
-                                                            " of " + std::to_string(items.size()));
+    windows_.log.info(host::LogCategory::switcher, "switcher: focus tile " +
+                                                       std::to_string(selection_.index) + " of " +
+                                                       std::to_string(items.size()));
     later(0, [this, item] { dependencies_.focus(item); });
 }
 
 void SwitcherController::checkSecureInput() {
-    if (dependencies_.accessibility.isProcessTrusted() != dependencies_.permissions.accessibility())
-        dependencies_.permissions.refresh();
+    if (windows_.accessibility.isProcessTrusted() != windows_.permissions.accessibility())
+        windows_.permissions.refresh();
 
     host::SymbolicHotKeys& hotKeys = dependencies_.symbolicHotKeys;
     if (systemCommandTabIsOff_ && !systemCommandTabPending_) {
         if (dependencies_.ensureWatchdog)
             dependencies_.ensureWatchdog();
         if (hotKeys.canReadEnabled() && hotKeys.isEnabled(commandTabHotKey)) {
-            dependencies_.log.info(host::LogCategory::switcher,
-                                   "the desktop's app switcher (Alt+Tab) was turned back on elsewhere; "
-                                   "off again");
+            windows_.log.info(host::LogCategory::switcher,
+                              "the desktop's app switcher (Alt+Tab) was turned back on elsewhere; "
+                              "off again");
             if (hotKeys.setEnabled(commandTabHotKey, false) == 0)
                 hotKeys.setEnabled(commandShiftTabHotKey, false);
         }
@@ -385,9 +388,9 @@ void SwitcherController::checkSecureInput() {
         return;
     }
     secureInput_ = secure;
-    dependencies_.log.info(host::LogCategory::switcher,
-                           std::string("secure input ") +
-                               (secure ? "on: the desktop's app switcher (Alt+Tab) back" : "off"));
+    windows_.log.info(host::LogCategory::switcher,
+                      std::string("secure input ") +
+                          (secure ? "on: the desktop's app switcher (Alt+Tab) back" : "off"));
     reconcile();
 }
 
@@ -396,11 +399,11 @@ void SwitcherController::pictureWindows(std::int64_t pid) {
     if (!settings.switcherEnabled || !settings.switcherThumbnails || pid == dependencies_.processes.ownProcessId())
         return;
     later(warmUpDelay, [this, pid] {
-        const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication();
-        if (!front || front->processIdentifier != pid ||
-            pid < std::numeric_limits<std::int32_t>::min() || pid > std::numeric_limits<std::int32_t>::max())
+        const std::optional<host::RunningApplication> front = windows_.workspace.frontmostApplication();
+        if (!front || front->processIdentifier != pid || pid < std::numeric_limits<std::int32_t>::min() ||
+            pid > std::numeric_limits<std::int32_t>::max())
             return;
-        const std::optional<PropertyValue> list = dependencies_.windowServer.windowList(
+        const std::optional<PropertyValue> list = windows_.windowServer.windowList(
             host::WindowServer::optionOnScreenOnly | host::WindowServer::excludeDesktopElements, 0);
         if (!list)
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Windows/WindowEnvironment.h"
 #include "CorvellaCore/Switcher/SwitcherItem.h"
 #include "CorvellaCore/Switcher/SwitcherSelection.h"
 #include "CorvellaCore/Switcher/SwitcherShortcut.h"
@@ -17,9 +18,7 @@
 
 namespace corvella {
 
-class Permissions;
 class SettingsSource;
-class StageManager;
 class SwitcherState;
 class ThumbnailCache;
 
@@ -69,19 +68,11 @@ public:
 
     struct Dependencies {
         SettingsSource& settings;
-        Permissions& permissions;
-        StageManager& stageManager;
         ThumbnailCache& thumbnails;
         SwitcherState& state;
-        host::Workspace& workspace;
-        host::Accessibility& accessibility;
-        host::WindowServer& windowServer;
         host::SymbolicHotKeys& symbolicHotKeys;
         host::KeyboardTap& keyboardTap;
         host::Processes& processes;
-        host::MainQueue& mainQueue;
-        host::Clock& clock;
-        host::Log& log;
         // The tiles for a scope (the window inventory).
         std::function<std::vector<SwitcherItem>(SwitcherScope)> inventory;
         // Brings a tile to the front (the window focuser).
@@ -93,7 +84,7 @@ public:
         PanelFactory makePanel;
     };
 
-    explicit SwitcherController(Dependencies dependencies, QObject* parent = nullptr);
+    SwitcherController(WindowEnvironment windows, Dependencies dependencies, QObject* parent = nullptr);
     ~SwitcherController() override;
 
     // Gives back the system's shortcuts left off by an earlier run, follows the settings and the
@@ -137,6 +128,7 @@ private:
     std::uint64_t modifierMask() const;
     void later(double seconds, std::function<void()> work);
 
+    WindowEnvironment windows_;
     Dependencies dependencies_;
     std::optional<host::KeyboardTap::TapId> tap_;
     host::KeyboardTap::Trigger tapTrigger_;

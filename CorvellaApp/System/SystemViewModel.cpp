@@ -3,7 +3,6 @@
 #include "CorvellaApp/System/ProcessListService.h"
 #include "CorvellaApp/System/SystemNetworkReader.h"
 #include "CorvellaApp/System/SystemStatsService.h"
-#include "Host/Host.h"
 
 #include <algorithm>
 
@@ -23,7 +22,7 @@ SystemViewModel::~SystemViewModel() {
     }
 }
 
-SystemViewModel::Dependencies SystemViewModel::ownSamplers(host::Host& host) {
+SystemViewModel::Dependencies SystemViewModel::ownSamplers(const Services& host) {
     // Its own samplers: their loads, rates and shares compare with their own previous readings.
     auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
     return {

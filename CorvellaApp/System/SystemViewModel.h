@@ -20,8 +20,11 @@
 namespace corvella {
 
 namespace host {
-struct Host;
-}
+class Clock;
+class NetworkInterfaces;
+class ProcessTable;
+class SystemReadings;
+} // namespace host
 
 // The model behind the system page and the menu-bar panel's overview and system tabs. While at
 // least one of them uses it, it takes a full reading and a process listing every 2 seconds (after
@@ -62,11 +65,25 @@ public:
         host::Processes& processes;
     };
 
+    // What the model's own samplers read, and what the model needs beside them. The composition
+    // fills it from the host; every service outlives the model.
+    struct Services {
+        host::SystemReadings& systemReadings;
+        host::NetworkInterfaces& networkInterfaces;
+        host::ProcessTable& processTable;
+        host::Clock& clock;
+        host::Executor& executor;
+        host::MainQueue& mainQueue;
+        host::Workspace& workspace;
+        host::Processes& processes;
+    };
+
     explicit SystemViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~SystemViewModel() override;
 
-    // Samplers of its own over `host`'s readings, on a serial lane of their own ("system-readings").
-    static Dependencies ownSamplers(host::Host& host);
+    // Samplers of its own over the readings of `host`, on a serial lane of their own
+    // ("system-readings").
+    static Dependencies ownSamplers(const Services& host);
 
     // One more user; starts the loop when none runs.
     void start();

@@ -74,6 +74,16 @@ Folders Folders::in(const std::string& home) {
             {}};
 }
 
+Folders withFlatpakExports(Folders folders) {
+    for (const auto& exports : {std::filesystem::path(folders.data) / "flatpak/exports/share/applications",
+                                std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
+        if (std::find(folders.desktopEntryFolders.begin(), folders.desktopEntryFolders.end(),
+                      exports.string()) == folders.desktopEntryFolders.end())
+            folders.desktopEntryFolders.push_back(exports.string());
+    }
+    return folders;
+}
+
 std::vector<Place> forApplications(const std::string& library, const Folders& folders) {
     std::vector<Place> places;
     for (const auto folder : AppLeftovers::folders)

@@ -30,6 +30,12 @@ struct Folders {
     bool operator==(const Folders&) const = default;
 };
 
+// `folders` with the folders of the desktop entries that Flatpak exports (the user's installation's
+// in the data folder, then the system's in /var/lib/flatpak) added to the desktop entry folders
+// where they are not there yet: the session's data directories may leave them out, and a program
+// installed there is installed all the same.
+Folders withFlatpakExports(Folders folders);
+
 // How the entries of a place are named after an application.
 enum class Naming {
     plain,     // the entry's own name

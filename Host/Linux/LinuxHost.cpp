@@ -51,6 +51,11 @@ LinuxHost::LinuxHost()
             .defaultApplications = defaultApplications_,
             .filePromises = filePromises_,
             .dragOffers = dragOffers_,
+            .commandRunner = commandRunner_,
+            .launchJobs = launchJobs_,
+            .serviceManager = serviceManager_,
+            .folderWatch = folderWatch_,
+            .appBundles = appBundles_,
             .executor = executor_} {
     // In the order the launch needs them: the session bus (the theme), the check for a reachable
     // display (the permissions, the first feature), the shortcuts, the switcher's keyboard, the drag

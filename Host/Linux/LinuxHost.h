@@ -9,13 +9,16 @@
 #include "Host/Linux/DBus/LinuxPortalShortcuts.h"
 #include "Host/Linux/DBus/LinuxPower.h"
 #include "Host/Linux/DBus/LinuxScreenColorSampler.h"
+#include "Host/Linux/DBus/LinuxServiceManager.h"
 #include "Host/Linux/DBus/LinuxSymbolicHotKeysLoader.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
 #include "Host/Linux/Files/LinuxDefaultApplications.h"
 #include "Host/Linux/Files/LinuxExtendedAttributes.h"
 #include "Host/Linux/Files/LinuxFileBookmarks.h"
 #include "Host/Linux/Files/LinuxFileOperations.h"
 #include "Host/Linux/Files/LinuxFilePromises.h"
 #include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFolderWatch.h"
 #include "Host/Linux/Files/LinuxLoginItems.h"
 #include "Host/Linux/Files/LinuxPaths.h"
 #include "Host/Linux/Files/LinuxUserDefaults.h"
@@ -31,6 +34,7 @@
 #include "Host/Linux/LinuxWorkspace.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Processes/LinuxCommandRunner.h"
+#include "Host/Linux/Processes/LinuxLaunchJobs.h"
 #include "Host/Linux/Processes/LinuxProcessSignals.h"
 #include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "Host/Linux/Processes/LinuxProcesses.h"
@@ -82,10 +86,10 @@ private:
     // Corvella's GNOME Shell extension: on GNOME under Wayland, set up at the launch and, where it
     // runs, the source of other applications' windows, pictures, keystrokes and drags for the
     // bindings below, which are handed `shellWindows_`.
-    LinuxCommandRunner shellCommands_;
+    LinuxCommandRunner commandRunner_;
     GnomeShellWindowTools shellTools_;
     GnomeShellExtensionSetup shellSetup_{
-        shellCommands_, [this](const std::string& line) { log_.info(LogCategory::app, line); }};
+        commandRunner_, [this](const std::string& line) { log_.info(LogCategory::app, line); }};
     GnomeShellWindows shellWindows_{shellSetup_, shellTools_};
     LinuxX11ColorSampler x11ColorSampler_;
     LinuxScreenColorSampler screenColorSampler_{BusOnDemand::session(), &x11ColorSampler_};
@@ -125,6 +129,12 @@ private:
     LinuxDefaultApplications defaultApplications_;
     LinuxFilePromises filePromises_;
     LinuxDragOffers dragOffers_;
+    LinuxLaunchJobs launchJobs_{childProcesses_};
+    LinuxServiceManager serviceManager_;
+    LinuxFolderWatch folderWatch_{mainQueue_};
+    // The application folders "/Applications" and the home folder's "Applications", as the
+    // removed-application watcher indexes them.
+    LinuxAppBundles appBundles_{log_, {"/Applications", (paths_.homeDirectory() / "Applications").string()}};
     // Shut down first thing in the destructor: no work outlives the services it may use.
     LinuxExecutor executor_{log_};
     Host host_;

@@ -41,6 +41,11 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .defaultApplications = defaultApplications,
                          .filePromises = filePromises,
                          .dragOffers = dragOffers,
+                         .commandRunner = commandRunner,
+                         .launchJobs = launchJobs,
+                         .serviceManager = serviceManager,
+                         .folderWatch = folderWatch,
+                         .appBundles = appBundles,
                          .executor = executor} {}
 
 } // namespace corvella::host

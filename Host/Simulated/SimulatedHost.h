@@ -3,9 +3,11 @@
 #include "Host/Host.h"
 #include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAccessibility.h"
+#include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedAppearance.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
+#include "Host/Simulated/SimulatedCommandRunner.h"
 #include "Host/Simulated/SimulatedDefaultApplications.h"
 #include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/Simulated/SimulatedDragMonitor.h"
@@ -15,10 +17,12 @@
 #include "Host/Simulated/SimulatedFileBookmarks.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedFilePromises.h"
+#include "Host/Simulated/SimulatedFolderWatch.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
 #include "Host/Simulated/SimulatedKeyboardEvents.h"
 #include "Host/Simulated/SimulatedKeyboardTap.h"
 #include "Host/Simulated/SimulatedKeychain.h"
+#include "Host/Simulated/SimulatedLaunchJobs.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
@@ -34,6 +38,7 @@
 #include "Host/Simulated/SimulatedProcesses.h"
 #include "Host/Simulated/SimulatedScreenCapture.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
+#include "Host/Simulated/SimulatedServiceManager.h"
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
 #include "Host/Simulated/SimulatedSystemReadings.h"
 #include "Host/Simulated/SimulatedSystemSettings.h"
@@ -96,6 +101,11 @@ public:
     SimulatedDefaultApplications defaultApplications;
     SimulatedFilePromises filePromises;
     SimulatedDragOffers dragOffers;
+    SimulatedCommandRunner commandRunner;
+    SimulatedLaunchJobs launchJobs;
+    SimulatedServiceManager serviceManager;
+    SimulatedFolderWatch folderWatch;
+    SimulatedAppBundles appBundles;
     // Last, so it goes first: no work outlives the services it may use.
     SimulatedExecutor executor{log, mainQueue};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/ObserverList.h"
+#include "Host/Simulated/SimulatedStatusNotifierItem.h"
 #include "Host/SystemTray.h"
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
     bool clickOpensItemMenu() override { return clickOpensMenu; }
     bool readsPointerEverywhere() override { return pointerEverywhere; }
+    // An item that finds no bus: the status item can only be an icon in an X11 tray.
+    std::unique_ptr<StatusNotifierItem> makeNotifierItem() override {
+        return std::make_unique<SimulatedStatusNotifierItem>();
+    }
 
     // A tray starts: it runs from now on and its observers hear of it.
     void startTray() {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,9 +27,17 @@ struct ForbiddenUse {
     // A line that breaks the rule and one that keeps it, so the pattern itself is checked.
     const char* breaking;
     const char* keeping;
-    // The one file that may (the place the rule sends everyone else to); none when no file may.
-    const char* allowedIn = nullptr;
+    // The files that may (the place the rule sends everyone else to), and the folders, ending in
+    // "/", whose files may; none when no file may.
+    std::vector<std::string_view> allowedIn = {};
 };
+
+// Whether `file` is one of `allowed`, or lies in one of its folders.
+bool isAllowed(const std::string& file, const std::vector<std::string_view>& allowed) {
+    return std::any_of(allowed.begin(), allowed.end(), [&file](std::string_view place) {
+        return place.ends_with('/') ? file.starts_with(place) : file == place;
+    });
+}
 
 const ForbiddenUse forbiddenUses[] = {
     // The application reaches the operating system through Host alone: these headers are for Host's
@@ -66,6 +75,15 @@ const ForbiddenUse forbiddenUses[] = {
      "QtConcurrent's map and filter without a pool run on the global pool: use host::forEachIndex",
      "    QtConcurrent::blockingMap(items, [](Item&) {});",
      "    QtConcurrent::blockingMapped<QList<int>>(&capturePool(), ids, work);"},
+    // The Linux binding of the host is made by `main` alone; everything else asks the host's
+    // interfaces, so the whole program can be made over the simulated host.
+    {"LinuxHostHeader", "Host/Linux", R"(^\s*#\s*include\s*"Host/Linux/)",
+     "ask the host service that fits (host::Host); only main makes the Linux host",
+     "#include \"Host/Linux/Files/LinuxPaths.h\"", "#include \"Host/Paths.h\"", "CorvellaApp/main.cpp"},
+    {"LinuxHostClass", "Linux", R"(\bhost\s*::\s*Linux[A-Z])",
+     "ask the host service that fits (host::Host); only main makes the Linux host",
+     "    auto& commands = *new host::LinuxCommandRunner;",
+     "    host::CommandRunner& commands = host.commandRunner;", "CorvellaApp/main.cpp"},
     // A class gets what it uses at construction; the program's objects are made and wired in one
     // place, the composition under App/, over the host that main makes; no class keeps a process-wide
     // current instance for others to find.
@@ -91,10 +109,23 @@ const ForbiddenUse forbiddenUses[] = {
      "hand the work to host::runThenDeliver, which passes the stop token through",
      "    auto run = host::runnerOn(lane);", "    auto run = host::runThenDeliver;"},
     // Every view follows the interface language through one helper.
-    {"LanguageChangeHandler", "LanguageChange", R"(QEvent\s*::\s*LanguageChange\b)",
+    {"LanguageChangeHandler",
+     "LanguageChange",
+     R"(QEvent\s*::\s*LanguageChange\b)",
      "follow the language with LanguageFollow (Widgets/LanguageFollow.h)",
-     "    if (event->type() == QEvent::LanguageChange)", "    if (event->type() == QEvent::LocaleChange)",
-     "CorvellaApp/Widgets/LanguageFollow.cpp"},
+     "    if (event->type() == QEvent::LanguageChange)",
+     "    if (event->type() == QEvent::LocaleChange)",
+     {"CorvellaApp/Widgets/LanguageFollow.cpp"}},
+    // A feature takes the services it uses, bundled where there are several; only the composition,
+    // and main, which makes the host, see the whole host.
+    {"WholeHost",
+     "Host",
+     R"(\bHost\s*&)",
+     "take the services the code uses (a bundle such as ExtractServices); the composition (App/) fills it "
+     "from the host",
+     "ExtractController* make(host::Host& system);",
+     "ExtractController* make(const ExtractServices& system);",
+     {"CorvellaApp/App/", "CorvellaApp/main.cpp"}},
 };
 
 struct SourceLine {
@@ -147,7 +178,7 @@ TEST_P(AppSourceRulesTest, NoSourceFileOfTheApplicationUsesIt) {
     ASSERT_GT(lines.size(), 1000u) << "the application's sources were not found at "
                                    << CORVELLA_APP_SOURCE_DIR;
     for (const SourceLine& line : lines) {
-        if (rule.allowedIn && line.file == rule.allowedIn)
+        if (isAllowed(line.file, rule.allowedIn))
             continue;
         if (line.text.find(rule.hint) != std::string::npos && std::regex_search(line.text, pattern))
             ADD_FAILURE() << line.file << ":" << line.number << ": " << line.text << "\n  " << rule.why;

@@ -48,6 +48,32 @@ TEST(LinuxPathsTest, ApplicationSupportFollowsXdgDataHome) {
     }
 }
 
+// The configuration and state folders follow their variables as the data folder does; the Trash
+// is the freedesktop one in the data folder, the one the file tree moves files into.
+TEST(LinuxPathsTest, ConfigurationStateAndTrashFollowTheBaseDirectories) {
+    host::LinuxPaths paths;
+    {
+        test::ScopedEnvironment home("HOME", "/home/someone");
+        test::ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
+        test::ScopedEnvironment config("XDG_CONFIG_HOME", "relative/config");
+        test::ScopedEnvironment state("XDG_STATE_HOME", std::nullopt);
+        EXPECT_EQ(paths.configurationDirectory(), "/home/someone/.config");
+        EXPECT_EQ(paths.stateDirectory(), "/home/someone/.local/state");
+        EXPECT_EQ(paths.trashDirectory(), "/home/someone/.local/share/Trash");
+    }
+    {
+        test::ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
+        test::ScopedEnvironment config("XDG_CONFIG_HOME", "/srv/config");
+        test::ScopedEnvironment state("XDG_STATE_HOME", "/srv/state");
+        EXPECT_EQ(paths.configurationDirectory(), "/srv/config");
+        EXPECT_EQ(paths.stateDirectory(), "/srv/state");
+        EXPECT_EQ(paths.trashDirectory(), "/srv/data/Trash");
+        EXPECT_EQ(paths.sessionFolders().configHome, "/srv/config");
+        ASSERT_FALSE(paths.applicationFolders().empty());
+        EXPECT_EQ(paths.applicationFolders().front(), "/srv/data/applications");
+    }
+}
+
 TEST(LinuxPathsTest, BundleIdentifierIsAbsentUnlessSet) {
     host::LinuxPaths paths;
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/StatusNotifierItem.h"
+
 #include <QDBusConnection>
 #include <QImage>
 #include <QObject>
@@ -27,7 +29,7 @@ namespace corvella::host {
 //
 // The watcher is followed: the item registers as soon as one appears on the bus (a panel started
 // or restarted, the desktop's extension turned on) and tells of every change. Main thread only.
-class LinuxStatusNotifierItem final : public QObject {
+class LinuxStatusNotifierItem final : public QObject, public StatusNotifierItem {
     Q_OBJECT
 
 public:
@@ -35,53 +37,31 @@ public:
     static constexpr const char* itemPath = "/StatusNotifierItem";
     static constexpr const char* menuPath = "/MenuBar";
 
-    // One entry of the menu, with the id the desktop names it by when it is chosen.
-    struct MenuEntry {
-        int id = 0;
-        QString label;
-        bool separator = false;
-        bool enabled = true;
-        bool checkable = false;
-        bool checked = false;
-        std::vector<MenuEntry> children;
-    };
-
     explicit LinuxStatusNotifierItem(QDBusConnection bus, QObject* parent = nullptr);
     ~LinuxStatusNotifierItem() override;
 
     // Takes a bus name and exports the item and its menu, then follows the watcher and registers
     // with it whenever there is one. False when the bus cannot be reached.
-    bool start();
+    bool start() override;
     // Whether a StatusNotifierWatcher runs on the bus now.
-    bool hasWatcher() const { return hasWatcher_; }
+    bool hasWatcher() const override { return hasWatcher_; }
     // Whether the watcher took the item's registration.
     bool isRegistered() const { return registered_; }
     QString serviceName() const { return serviceName_; }
 
     // The icon by its name in the theme folder `themePath` (empty: the desktop's own theme).
-    void setIconName(const QString& name, const QString& themePath);
+    void setIconName(const QString& name, const QString& themePath) override;
     // Tells the desktop that the icon changed, so that it draws it again (a named icon in the ink
     // of its new colour scheme: Plasma keeps the old drawing until told).
-    void redrawIcon();
+    void redrawIcon() override;
     // The icon as a picture; the name is cleared.
-    void setIconImage(const QImage& image);
-    void setToolTip(const QString& title);
+    void setIconImage(const QImage& image) override;
+    void setToolTip(const QString& title) override;
     // The whole menu, in order; the desktop is told that it changed.
-    void setMenu(std::vector<MenuEntry> entries);
+    void setMenu(std::vector<MenuEntry> entries) override;
 
     QString iconName() const { return iconName_; }
     QString iconThemePath() const { return iconThemePath_; }
-
-    // What the desktop asks of the item, at the point it names (desktop coordinates, may be 0, 0).
-    std::function<void(QPoint)> activated;
-    std::function<void(QPoint)> secondaryActivated;
-    std::function<void(QPoint)> contextMenuRequested;
-    // The desktop is about to show the menu (its top level): a chance to bring it up to date.
-    std::function<void()> menuAboutToShow;
-    // The desktop's user chose the entry `id`.
-    std::function<void(int id)> menuChosen;
-    // The watcher came or went, or took the registration.
-    std::function<void()> hostChanged;
 
 private slots:
     // The watcher's host let an item go: ours is registered again while the watcher runs.

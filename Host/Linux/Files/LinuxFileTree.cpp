@@ -626,7 +626,7 @@ private:
 } // namespace
 
 std::filesystem::path LinuxFileTree::trashDirectory() {
-    return LinuxPaths().applicationSupportDirectory() / "Trash";
+    return LinuxPaths().trashDirectory();
 }
 
 bool LinuxFileTree::exists(const std::filesystem::path& path) const {

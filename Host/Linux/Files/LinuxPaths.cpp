@@ -1,5 +1,7 @@
 #include "Host/Linux/Files/LinuxPaths.h"
 
+#include "Host/Linux/Files/SessionFolders.h"
+
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -48,6 +50,26 @@ std::filesystem::path LinuxPaths::applicationSupportDirectory() const {
 
 std::filesystem::path LinuxPaths::cachesDirectory() const {
     return xdgDirectory("XDG_CACHE_HOME", homeDirectory(), ".cache");
+}
+
+std::filesystem::path LinuxPaths::configurationDirectory() const {
+    return xdgDirectory("XDG_CONFIG_HOME", homeDirectory(), ".config");
+}
+
+std::filesystem::path LinuxPaths::stateDirectory() const {
+    return xdgDirectory("XDG_STATE_HOME", homeDirectory(), ".local/state");
+}
+
+std::filesystem::path LinuxPaths::trashDirectory() const {
+    return applicationSupportDirectory() / "Trash";
+}
+
+std::vector<std::filesystem::path> LinuxPaths::applicationFolders() const {
+    return xdgApplicationFolders();
+}
+
+SessionFolders LinuxPaths::sessionFolders() const {
+    return host::sessionFolders();
 }
 
 std::filesystem::path LinuxPaths::executablePath() const {

@@ -13,10 +13,15 @@ class LinuxPaths final : public Paths {
 public:
     std::filesystem::path applicationSupportDirectory() const override;
     std::filesystem::path cachesDirectory() const override;
+    std::filesystem::path configurationDirectory() const override;
+    std::filesystem::path stateDirectory() const override;
+    std::filesystem::path trashDirectory() const override;
     std::filesystem::path homeDirectory() const override;
     std::filesystem::path executablePath() const override;
     std::optional<std::string> bundleIdentifier() const override;
     std::optional<std::filesystem::path> userFolder(UserFolder folder) const override;
+    std::vector<std::filesystem::path> applicationFolders() const override;
+    SessionFolders sessionFolders() const override;
 };
 
 // The user's XDG base directories as the base-directory rules read them: each variable when it

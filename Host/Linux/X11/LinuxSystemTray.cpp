@@ -1,9 +1,12 @@
 #include "Host/Linux/X11/LinuxSystemTray.h"
 
+#include "Host/Linux/DBus/LinuxStatusNotifierItem.h"
 #include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 #include "Host/Linux/X11/X11PixelFormat.h"
+
+#include <QDBusConnection>
 
 #include <xcb/xcb.h>
 
@@ -11,6 +14,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +200,10 @@ bool LinuxSystemTray::clickOpensItemMenu() {
 
 bool LinuxSystemTray::readsPointerEverywhere() {
     return isX11Session();
+}
+
+std::unique_ptr<StatusNotifierItem> LinuxSystemTray::makeNotifierItem() {
+    return std::make_unique<LinuxStatusNotifierItem>(QDBusConnection::sessionBus());
 }
 
 } // namespace corvella::host

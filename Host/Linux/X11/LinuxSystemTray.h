@@ -21,6 +21,8 @@ public:
     std::optional<ColorScheme> statusBarScheme() override;
     bool clickOpensItemMenu() override;
     bool readsPointerEverywhere() override;
+    // An item on the session bus.
+    std::unique_ptr<StatusNotifierItem> makeNotifierItem() override;
 };
 
 } // namespace corvella::host

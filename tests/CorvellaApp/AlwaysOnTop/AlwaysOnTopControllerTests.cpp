@@ -1,9 +1,8 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/AlwaysOnTop/MirrorPanel.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -18,7 +17,7 @@ namespace {
 
 constexpr std::int64_t ownPid = 4242;
 
-class AlwaysOnTopControllerTest : public ::testing::Test {
+class AlwaysOnTopControllerTest : public ::testing::Test, protected test::AppRig {
 protected:
     AlwaysOnTopControllerTest() {
         sim.accessibility.trusted = true;
@@ -85,12 +84,6 @@ protected:
     // no focus history, and beeps counted.
     AlwaysOnTopController::Dependencies otherController(std::int64_t pid) {
         return {
-            .workspace = sim.workspace,
-            .accessibility = sim.accessibility,
-            .windowServer = sim.windowServer,
-            .log = sim.log,
-            .permissions = permissions,
-            .stageManager = stageManager,
             .streams = streams,
             .focusHistory = {},
             .ownPid = pid,
@@ -99,13 +92,7 @@ protected:
             .focusWindow = {},
         };
     }
-    void setStageManager(bool on) {
-        sim.systemSettings.values[{StageManager::domain, StageManager::key}] = PropertyValue(on);
-    }
-
     host::SimulatedHost& sim = test::simulatedHost();
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
     test::FakeWindowStreams streams;
     std::vector<std::uint32_t> focusOrder;
     std::function<void()> onRecord;
@@ -114,22 +101,20 @@ protected:
     std::vector<std::pair<std::int32_t, std::uint32_t>> focusRequests;
     host::RunningApplication editor;
     host::RunningApplication viewer;
-    AlwaysOnTopController controller{{
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .log = sim.log,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .streams = streams,
-        .focusHistory = {.order = [this] { return focusOrder; },
-                         .setOnRecord = [this](std::function<void()> hook) { onRecord = std::move(hook); }},
-        .ownPid = ownPid,
-        .beep = [this] { ++beeps; },
-        .showToolsPage = [this] { ++toolsPages; },
-        .focusWindow = [this](std::int32_t pid, std::uint32_t id) { focusRequests.emplace_back(pid, id); },
-        .showNotice = [this](const QString& text) { notices.push_back(text); },
-    }};
+    AlwaysOnTopController controller{
+        windowEnvironment(),
+        {
+            .streams = streams,
+            .focusHistory = {.order = [this] { return focusOrder; },
+                             .setOnRecord =
+                                 [this](std::function<void()> hook) { onRecord = std::move(hook); }},
+            .ownPid = ownPid,
+            .beep = [this] { ++beeps; },
+            .showToolsPage = [this] { ++toolsPages; },
+            .focusWindow = [this](std::int32_t pid,
+                                  std::uint32_t id) { focusRequests.emplace_back(pid, id); },
+            .showNotice = [this](const QString& text) { notices.push_back(text); },
+        }};
     std::vector<QString> notices;
 };
 
@@ -186,7 +171,7 @@ TEST_F(AlwaysOnTopControllerTest, WhereTheWindowManagerKeepsWindowsAboveAPinIsTh
 TEST_F(AlwaysOnTopControllerTest, AWindowKeptAboveThatClosesIsDroppedWhenTheWindowManagerTells) {
     // The fixture's controller started before the window manager kept windows above.
     sim.windowServer.windowManagerKeepsAbove = true;
-    AlwaysOnTopController fresh{otherController(ownPid)};
+    AlwaysOnTopController fresh{windowEnvironment(), otherController(ownPid)};
     fresh.start();
     focus(10);
     fresh.toggleFrontWindow();
@@ -257,7 +242,7 @@ TEST_F(AlwaysOnTopControllerTest, RefusalsBeepAndChangeNothing) {
 }
 
 TEST_F(AlwaysOnTopControllerTest, OwnApplicationInFrontBeeps) {
-    AlwaysOnTopController own{otherController(editor.processIdentifier)};
+    AlwaysOnTopController own{windowEnvironment(), otherController(editor.processIdentifier)};
     focus(10);
     own.toggleFrontWindow();
     EXPECT_EQ(beeps, 1);

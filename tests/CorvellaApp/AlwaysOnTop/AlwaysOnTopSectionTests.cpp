@@ -1,10 +1,9 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCoreApplication>
@@ -17,7 +16,7 @@ using namespace corvella;
 
 namespace {
 
-class AlwaysOnTopSectionTest : public ::testing::Test {
+class AlwaysOnTopSectionTest : public ::testing::Test, protected test::AppRig {
 protected:
     AlwaysOnTopSectionTest() {
         sim.accessibility.trusted = true;
@@ -64,28 +63,21 @@ protected:
     }
 
     host::SimulatedHost& sim = test::simulatedHost();
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
     test::FakeWindowStreams streams;
     int beeps = 0;
     int toolsPages = 0;
     // What the button does instead of pinning the window in front at the click, when set.
     std::function<void()> toggleWindowInFront;
     host::RunningApplication editor;
-    AlwaysOnTopController controller{{
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .log = sim.log,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .streams = streams,
-        .focusHistory = {},
-        .ownPid = 1,
-        .beep = [this] { ++beeps; },
-        .showToolsPage = {},
-        .focusWindow = {},
-    }};
+    AlwaysOnTopController controller{windowEnvironment(),
+                                     {
+                                         .streams = streams,
+                                         .focusHistory = {},
+                                         .ownPid = 1,
+                                         .beep = [this] { ++beeps; },
+                                         .showToolsPage = {},
+                                         .focusWindow = {},
+                                     }};
     std::unique_ptr<AlwaysOnTopSection> section;
 };
 

@@ -23,8 +23,6 @@
 #include "CorvellaApp/MenuBar/OverviewTab.h"
 #include "CorvellaApp/MenuBar/SystemTab.h"
 #include "CorvellaApp/MenuBar/ToolsTab.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/AppUpdater.h"
@@ -36,18 +34,19 @@
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
-#include "Host/ServiceManager.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
+#include "Host/Simulated/SimulatedServiceManager.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScriptedProcessList.h"
 #include "tests/support/ScriptedStats.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -316,28 +315,10 @@ std::string report(const std::vector<std::string>& offences) {
     return all;
 }
 
-// The user's service manager, knowing every unit file and running those it is told to.
-class StandInServiceManager final : public host::ServiceManager {
-public:
-    std::optional<std::vector<UnitFile>> unitFiles() override { return std::vector<UnitFile>{}; }
-    std::optional<LoadedUnit> loadedUnit(const std::string& name) override {
-        if (const auto found = running.find(name); found != running.end())
-            return LoadedUnit{"active", found->second};
-        return LoadedUnit{"inactive", std::nullopt};
-    }
-    Answer enableUnitFiles(const std::vector<std::string>&) override { return done; }
-    Answer disableUnitFiles(const std::vector<std::string>&) override { return done; }
-    Answer startUnit(const std::string&) override { return done; }
-    Answer stopUnit(const std::string&) override { return done; }
-    Answer reload() override { return done; }
-
-    std::map<std::string, std::int32_t> running;
-};
-
 // Every page and panel tab over models of the test's own on the simulated host, with content that
 // makes them show their long texts: rows of applications, processes, background items and a day of
 // history.
-class LayoutFitTest : public test::CleanupViewModelTest {
+class LayoutFitTest : public test::CleanupViewModelTest, protected test::AppRig {
 protected:
     LayoutFitTest() {
         sim.clock.setNow(Date::fromSecondsSince1970(1'800'000'000));
@@ -347,26 +328,12 @@ protected:
         settingsModel.update([](AppSettings& settings) { settings.switcherShortcut = SwitcherShortcut::optionTab; });
         permissions.refresh();
 
-        ClipboardStore::Dependencies clipboardDependencies{.keychain = sim.host().keychain,
-                                                           .pasteboard = sim.host().pasteboard,
-                                                           .workspace = sim.host().workspace,
-                                                           .mainQueue = sim.host().mainQueue,
-                                                           .clock = sim.host().clock,
-                                                           .keyboardEvents = sim.host().keyboardEvents,
-                                                           .accessibility = sim.host().accessibility,
-                                                           .log = sim.host().log,
-                                                           .keyLane = sim.executor.pool()};
+        ClipboardStore::Dependencies clipboardDependencies = test::clipboardStoreDependencies(sim);
         clipboardDependencies.dbQueue = queue;
         clipboard = std::make_unique<ClipboardStore>(settingsModel, std::move(clipboardDependencies));
         clipboard->start();
 
-        KeepAwakeController::Dependencies keepAwakeDependencies{.power = sim.power,
-                                                                .workspace = sim.workspace,
-                                                                .mainQueue = sim.mainQueue,
-                                                                .clock = sim.clock,
-                                                                .log = sim.log};
-        keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(settingsModel, std::move(keepAwakeDependencies));
+        keepAwake = test::makeKeepAwake(sim, settingsModel);
         keepAwake->start();
 
         ColorPickerController::Dependencies colorDependencies{
@@ -496,8 +463,9 @@ protected:
         case SidebarSection::clipboard:
             return new ClipboardSettingsView(*clipboard, &hotKeys, sim.mainQueue);
         case SidebarSection::tools: {
-            auto* tools = new ToolsView({settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
-                                         sim.workspace, ExtractSection::systemDefaults(sim.host())});
+            auto* tools =
+                new ToolsView({settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
+                               sim.workspace, ExtractSection::systemDefaults(test::extractServices())});
             tools->setIdleQuitAvailable(true);
             return tools;
         }
@@ -673,10 +641,7 @@ protected:
     }
 
     host::SimulatedHost& sim = test::simulatedHost();
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settingsModel{queue, sim.log, [] {}};
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
+    SettingsViewModel& settingsModel = viewModel;
     MenuBarPreferences menuBar{sim.userDefaults};
     LoginItemManager loginItemManager{sim.loginItems};
     AppUpdater updater{sim.log, sim.userDefaults};
@@ -691,27 +656,22 @@ protected:
                                  sim.workspace, sim.processes}};
     std::unique_ptr<CleanupViewModel> cleanup;
     host::SimulatedLaunchJobs jobs;
-    StandInServiceManager manager;
+    host::SimulatedServiceManager manager;
     BackgroundItemsModel backgroundItems{std::make_shared<BackgroundItemsService>(files, bundles, jobs,
                                                                                   sim.log, home().string(),
                                                                                   root().string(), session()),
                                          sim.mainQueue, sim.host().executor.serialLane("background-items")};
     std::string reviewedApp;
     test::FakeWindowStreams streams;
-    AlwaysOnTopController alwaysOnTop{{
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .log = sim.log,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .streams = streams,
-        .focusHistory = {},
-        .ownPid = 1,
-        .beep = [] {},
-        .showToolsPage = {},
-        .focusWindow = {},
-    }};
+    AlwaysOnTopController alwaysOnTop{windowEnvironment(),
+                                      {
+                                          .streams = streams,
+                                          .focusHistory = {},
+                                          .ownPid = 1,
+                                          .beep = [] {},
+                                          .showToolsPage = {},
+                                          .focusWindow = {},
+                                      }};
     test::DropZoneFixture dropZone;
     AppNavigationState navigation{sim.log, sim.mainQueue};
     MenuBarNavigation panelNavigation{MenuBarTab::overview};

@@ -1,37 +1,10 @@
 #pragma once
 
-#include "Host/CommandRunner.h"
-
-#include <functional>
-#include <map>
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
+#include "Host/Simulated/SimulatedCommandRunner.h"
 
 namespace corvella::test {
 
-// Developer tools as a script: each command's answer by its executable and first argument; every
-// command run is recorded.
-class ScriptedCommands final : public host::CommandRunner {
-public:
-    std::map<std::string, std::optional<std::string>> answers; // "exe arg0" -> output
-    std::set<std::string> files;
-    std::set<std::string> executables;
-    std::vector<Command> ran;
-    std::function<void()> duringRun; // called inside each command
-
-    std::optional<std::string> run(const Command& command) override {
-        ran.push_back(command);
-        if (duringRun)
-            duringRun();
-        const std::string key =
-            command.executable + (command.arguments.empty() ? "" : " " + command.arguments.front());
-        const auto answer = answers.find(key);
-        return answer == answers.end() ? std::nullopt : answer->second;
-    }
-    bool exists(const std::string& path) const override { return files.contains(path); }
-    bool isExecutable(const std::string& path) const override { return executables.contains(path); }
-};
+// Developer tools as a script: the simulated host's command runner.
+using ScriptedCommands = host::SimulatedCommandRunner;
 
 } // namespace corvella::test

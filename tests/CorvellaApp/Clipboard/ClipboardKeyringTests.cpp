@@ -5,6 +5,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Linux/DBus/LinuxKeychain.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -44,15 +45,7 @@ protected:
     // opened at once, or at its first use.
     ClipboardStore& startStore(bool onFirstUse = false) {
         store.reset();
-        ClipboardStore::Dependencies dependencies{.keychain = keychain,
-                                                  .pasteboard = simulated.host().pasteboard,
-                                                  .workspace = simulated.host().workspace,
-                                                  .mainQueue = simulated.host().mainQueue,
-                                                  .clock = simulated.host().clock,
-                                                  .keyboardEvents = simulated.host().keyboardEvents,
-                                                  .accessibility = simulated.host().accessibility,
-                                                  .log = simulated.host().log,
-                                                  .keyLane = simulated.executor.pool()};
+        ClipboardStore::Dependencies dependencies = test::clipboardStoreDependencies(simulated, &keychain);
         dependencies.dbQueue = AppDatabase(folder.databasePath()).dbQueue();
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         if (onFirstUse)

@@ -5,6 +5,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 
 #include <QCheckBox>
@@ -149,8 +150,7 @@ TEST_F(ClipboardSettingsViewTest, WhereThePasteKeystrokeReachesOnlyX11AppsThePag
     // Where the desktop's way into every app is set up and comes with the next login, the note says so.
     simulated.systemSettings.waitsForLogin = true;
     simulated.accessibility.trusted = false;
-    Permissions permissions(
-        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
+    Permissions permissions(test::permissionsOf(simulated));
     showPage(nullptr, &permissions);
     EXPECT_TRUE(child<QLabel>("clipboardPasteWaylandNote")
                     ->text()

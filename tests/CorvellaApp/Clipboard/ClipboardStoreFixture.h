@@ -15,6 +15,22 @@
 
 namespace corvella::test {
 
+// What a clipboard store takes from the simulated host `sim`: its keychain unless `keychain` is
+// given, and its pool for reading the key unless `keyLane` is. No database.
+inline ClipboardStore::Dependencies clipboardStoreDependencies(host::SimulatedHost& sim,
+                                                               host::Keychain* keychain = nullptr,
+                                                               host::Lane* keyLane = nullptr) {
+    return {.keychain = keychain ? *keychain : static_cast<host::Keychain&>(sim.keychain),
+            .pasteboard = sim.pasteboard,
+            .workspace = sim.workspace,
+            .mainQueue = sim.mainQueue,
+            .clock = sim.clock,
+            .keyboardEvents = sim.keyboardEvents,
+            .accessibility = sim.accessibility,
+            .log = sim.log,
+            .keyLane = keyLane ? *keyLane : sim.executor.pool()};
+}
+
 // An open clipboard store over an in-memory database on the simulated host, with settings kept in
 // the fixture's settings source.
 class ClipboardStoreFixture : public ::testing::Test {
@@ -31,15 +47,7 @@ protected:
     ClipboardStore& openStore() {
         // The paste keystroke needs the Accessibility permission, which an X11 session grants.
         simulated.accessibility.trusted = true;
-        ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
-                                                  .pasteboard = simulated.host().pasteboard,
-                                                  .workspace = simulated.host().workspace,
-                                                  .mainQueue = simulated.host().mainQueue,
-                                                  .clock = simulated.host().clock,
-                                                  .keyboardEvents = simulated.host().keyboardEvents,
-                                                  .accessibility = simulated.host().accessibility,
-                                                  .log = simulated.host().log,
-                                                  .keyLane = simulated.executor.pool()};
+        ClipboardStore::Dependencies dependencies = clipboardStoreDependencies(simulated);
         dependencies.dbQueue = dbQueue;
         dependencies.databaseLane = databaseLane;
         store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));

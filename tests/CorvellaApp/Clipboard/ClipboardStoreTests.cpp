@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/HeldLane.h"
 #include "tests/support/PasteboardData.h"
@@ -48,16 +49,8 @@ protected:
     }
 
     ClipboardStore& makeStore(bool withDatabase = true) {
-        ClipboardStore::Dependencies dependencies{
-            .keychain = simulated.host().keychain,
-            .pasteboard = simulated.host().pasteboard,
-            .workspace = simulated.host().workspace,
-            .mainQueue = simulated.host().mainQueue,
-            .clock = simulated.host().clock,
-            .keyboardEvents = simulated.host().keyboardEvents,
-            .accessibility = simulated.host().accessibility,
-            .log = simulated.host().log,
-            .keyLane = holdKeyReads ? static_cast<host::Lane&>(heldKeyReads) : simulated.executor.pool()};
+        ClipboardStore::Dependencies dependencies =
+            test::clipboardStoreDependencies(simulated, nullptr, holdKeyReads ? &heldKeyReads : nullptr);
         if (withDatabase)
             dependencies.dbQueue = dbQueue;
         store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));

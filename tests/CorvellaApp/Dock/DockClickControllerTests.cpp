@@ -1,11 +1,7 @@
 #include "CorvellaApp/Dock/DockClickController.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Windows/AppActivationHistory.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/CorvellaApp/Dock/SimulatedDock.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -20,7 +16,7 @@ namespace {
 constexpr float iconX = 300;
 constexpr float iconY = 1050;
 
-class DockClickControllerTest : public ::testing::Test {
+class DockClickControllerTest : public ::testing::Test, protected test::AppRig {
 protected:
     DockClickControllerTest() {
         sim.accessibility.trusted = true;
@@ -58,31 +54,13 @@ protected:
         return lines;
     }
     bool minimized(std::uint32_t number) { return sim.desktop.window(number)->minimized; }
-    void setStageManager(bool on) {
-        sim.systemSettings.values[{StageManager::domain, StageManager::key}] = PropertyValue(on);
-    }
-
     host::SimulatedHost& sim = test::simulatedHost();
     test::SimulatedDock dock{sim};
     host::RunningApplication mail = dock.launch("com.example.mail", "Mail");
     host::RunningApplication notes = dock.launch("com.example.notes", "Notes");
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settings{queue, sim.log, [] {}};
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
     AppActivationHistory history{{sim.workspace, sim.windowServer, sim.processes}};
-    DockClickController controller{{
-        .settings = settings,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .history = history,
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .mainQueue = sim.mainQueue,
-        .clock = sim.clock,
-        .mouseTap = sim.mouseTap,
-        .log = sim.log,
-    }};
+    DockClickController controller{windowEnvironment(),
+                                   {.settings = viewModel, .history = history, .mouseTap = sim.mouseTap}};
 };
 
 TEST_F(DockClickControllerTest, AClickOnTheFrontAppMinimizesItsWindowsAndASecondClickBringsThemBack) {
@@ -119,7 +97,7 @@ TEST_F(DockClickControllerTest, AClickOnTheFrontAppMinimizesItsWindowsAndASecond
 }
 
 TEST_F(DockClickControllerTest, HidePreferenceHidesWithoutBringingAnotherAppForward) {
-    settings.update([](AppSettings& s) { s.dockClickAction = DockClickPreference::hide; });
+    viewModel.update([](AppSettings& s) { s.dockClickAction = DockClickPreference::hide; });
     click();
     sim.mainQueue.advance(1);
     EXPECT_EQ(sim.workspace.hideRequests, (std::vector<std::int64_t>{notes.processIdentifier}));
@@ -143,7 +121,9 @@ TEST_F(DockClickControllerTest, ClicksThatDoNotCountAreLoggedAsNone) {
         {"dragged to no number", [] {}, 0.1, std::pair<double, double>{nan, iconY}, "travel=nan"},
         {"Stage Manager", [this] { setStageManager(true); }, 0.1, {}, "stageManager=true"},
         {"excluded",
-         [this] { settings.update([](AppSettings& s) { s.dockClickExcludedApps = {"com.example.notes"}; }); },
+         [this] {
+             viewModel.update([](AppSettings& s) { s.dockClickExcludedApps = {"com.example.notes"}; });
+         },
          0.1,
          {},
          "front=true"},
@@ -159,7 +139,7 @@ TEST_F(DockClickControllerTest, ClicksThatDoNotCountAreLoggedAsNone) {
     for (const Case& c : cases) {
         sim.log.clear();
         setStageManager(false);
-        settings.update([](AppSettings& s) { s.dockClickExcludedApps.clear(); });
+        viewModel.update([](AppSettings& s) { s.dockClickExcludedApps.clear(); });
         c.setUp();
         click(iconX, iconY, c.held, c.drag);
         sim.mainQueue.advance(1);
@@ -187,7 +167,7 @@ TEST_F(DockClickControllerTest, PressesNotOnAnAppIconOrReleasedBeforeTheLookupAr
 TEST_F(DockClickControllerTest, TheActionRunsAfterTheFeatureIsTurnedOffButTheNextPressIsNotSeen) {
     QSignalSpy active(&controller, &DockClickController::isActiveChanged);
     click();
-    settings.update([](AppSettings& s) { s.dockClickEnabled = false; });
+    viewModel.update([](AppSettings& s) { s.dockClickEnabled = false; });
     EXPECT_FALSE(controller.isActive());
     EXPECT_EQ(active.count(), 1);
     EXPECT_EQ(sim.mouseTap.installedTaps(), 0);
@@ -200,7 +180,7 @@ TEST_F(DockClickControllerTest, TheActionRunsAfterTheFeatureIsTurnedOffButTheNex
     EXPECT_TRUE(minimized(1));
     EXPECT_EQ(dockLines().size(), 2u); // the click and its next-app line only
 
-    settings.update([](AppSettings& s) { s.dockClickEnabled = true; });
+    viewModel.update([](AppSettings& s) { s.dockClickEnabled = true; });
     EXPECT_TRUE(controller.isActive());
     EXPECT_EQ(active.count(), 2);
 }
@@ -219,7 +199,7 @@ TEST_F(DockClickControllerTest, FollowsThePermissionAndTheSystemsTap) {
     EXPECT_TRUE(controller.isUnavailable());
 
     sim.mouseTap.available = true;
-    settings.update([](AppSettings& s) { s.dockClickAction = DockClickPreference::hide; });
+    viewModel.update([](AppSettings& s) { s.dockClickAction = DockClickPreference::hide; });
     ASSERT_TRUE(controller.isActive());
     EXPECT_FALSE(controller.isUnavailable());
 
@@ -246,7 +226,7 @@ TEST_F(DockClickControllerTest, AQuitAppLosesItsRecordAndWithoutANextAppNothingC
 
 TEST_F(DockClickControllerTest, AnAppWithoutIdentifierIsLoggedAsQuestionMarkAndNeverExcluded) {
     sim.workspace.running(notes.processIdentifier)->bundleIdentifier.reset();
-    settings.update([](AppSettings& s) { s.dockClickExcludedApps = {""}; });
+    viewModel.update([](AppSettings& s) { s.dockClickExcludedApps = {""}; });
     click();
     ASSERT_EQ(dockLines().size(), 1u);
     EXPECT_TRUE(dockLines()[0].starts_with("click ?: front=true visible=2"));

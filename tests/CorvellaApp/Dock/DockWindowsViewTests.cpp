@@ -1,13 +1,9 @@
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Dock/DockWindowsView.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Windows/AppActivationHistory.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -188,7 +184,7 @@ TEST(DockWindowsViewVisibilityTest, ADesktopWithoutAccessOrAHeldShortcutIsToldIn
     }
 }
 
-class DockWindowsViewTest : public ::testing::Test {
+class DockWindowsViewTest : public ::testing::Test, protected test::AppRig {
 protected:
     DockWindowsView& showPage() {
         page = std::make_unique<DockWindowsView>(viewModel, permissions, stageManager, sim.workspace,
@@ -202,28 +198,10 @@ protected:
         return found;
     }
     bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(page.get()); }
-    void setStageManager(bool on) {
-        sim.systemSettings.values[{StageManager::domain, StageManager::key}] = PropertyValue(on);
-    }
-
     host::SimulatedHost& sim = test::simulatedHost();
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel viewModel{queue, sim.log, [] {}};
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
     AppActivationHistory history{{sim.workspace, sim.windowServer, sim.processes}};
-    DockClickController controller{{
-        .settings = viewModel,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .history = history,
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .mainQueue = sim.mainQueue,
-        .clock = sim.clock,
-        .mouseTap = sim.mouseTap,
-        .log = sim.log,
-    }};
+    DockClickController controller{windowEnvironment(),
+                                   {.settings = viewModel, .history = history, .mouseTap = sim.mouseTap}};
     std::unique_ptr<DockWindowsView> page;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/DropZone/DropZoneController.h"
+#include "Host/Simulated/SimulatedHost.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -11,6 +12,25 @@
 
 namespace corvella::test {
 
+// What a drop zone controller takes from the simulated host `sim`: its own drag watch unless
+// `dragMonitor` is given, and its drag offers.
+inline DropZoneController::Dependencies dropZoneDependencies(host::SimulatedHost& sim,
+                                                             host::DragMonitor* dragMonitor = nullptr) {
+    return {.dragMonitor = dragMonitor ? *dragMonitor : static_cast<host::DragMonitor&>(sim.dragMonitor),
+            .bookmarks = sim.fileBookmarks,
+            .filePromises = sim.filePromises,
+            .mainQueue = sim.mainQueue,
+            .log = sim.log,
+            .pasteboard = sim.pasteboard,
+            .workspace = sim.workspace,
+            .fileTree = sim.fileTree,
+            .fileOperations = sim.fileOperations,
+            .executor = sim.executor,
+            .paths = sim.paths,
+            .windowServer = sim.windowServer,
+            .dragOffers = &sim.dragOffers};
+}
+
 // A drop zone controller over the simulated desktop, with settings the test changes.
 struct DropZoneFixture {
     // `dragMonitor`: the desktop's drag watch; the simulated one when absent.
@@ -18,21 +38,7 @@ struct DropZoneFixture {
         host::SimulatedHost& simulated = simulatedHost();
         simulated.dragMonitor.screenList = {
             {{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
-        DropZoneController::Dependencies dependencies{
-            .dragMonitor =
-                dragMonitor ? *dragMonitor : static_cast<host::DragMonitor&>(simulated.dragMonitor),
-            .bookmarks = simulated.fileBookmarks,
-            .filePromises = simulated.filePromises,
-            .mainQueue = simulated.mainQueue,
-            .log = simulated.log,
-            .pasteboard = simulated.pasteboard,
-            .workspace = simulated.workspace,
-            .fileTree = simulated.fileTree,
-            .fileOperations = simulated.fileOperations,
-            .executor = simulated.executor,
-            .paths = simulated.paths,
-            .windowServer = simulated.windowServer,
-            .dragOffers = &simulated.dragOffers};
+        DropZoneController::Dependencies dependencies = dropZoneDependencies(simulated, dragMonitor);
         dependencies.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;

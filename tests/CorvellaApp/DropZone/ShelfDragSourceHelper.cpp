@@ -6,9 +6,9 @@
 // ("dragged 1 item(s) out, operation 1" when a drag ended); runs until terminated.
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
-#include "Host/Host.h"
 #include "Host/Linux/X11/LinuxDragOffers.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 #include "tests/support/FakeSettingsSource.h"
 
 #include <QApplication>
@@ -28,23 +28,12 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir folder;
     host::SimulatedHost simulated(folder.path().toStdString());
-    host::Host& system = simulated.host();
     test::FakeSettingsSource settings;
     // The drag's data goes out as the program's does, through the real binding.
     host::LinuxDragOffers offers;
-    DropZoneController controller(settings, {.dragMonitor = system.dragMonitor,
-                                             .bookmarks = system.fileBookmarks,
-                                             .filePromises = system.filePromises,
-                                             .mainQueue = system.mainQueue,
-                                             .log = system.log,
-                                             .pasteboard = system.pasteboard,
-                                             .workspace = system.workspace,
-                                             .fileTree = system.fileTree,
-                                             .fileOperations = system.fileOperations,
-                                             .executor = system.executor,
-                                             .paths = system.paths,
-                                             .windowServer = system.windowServer,
-                                             .dragOffers = &offers});
+    DropZoneController::Dependencies dependencies = test::dropZoneDependencies(simulated);
+    dependencies.dragOffers = &offers;
+    DropZoneController controller(settings, std::move(dependencies));
     const ShelfItem item = ShelfItem::file(argv[1]);
     controller.add({item});
 

@@ -4,8 +4,8 @@
 // where Xvfb does not start. Every wait is bounded.
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
-#include "Host/Host.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/HermeticSession.h"
@@ -104,21 +104,7 @@ protected:
     void SetUp() override {
         if (!server || server->name().empty())
             GTEST_SKIP() << "no private X server (Xvfb) could be started";
-        host::Host& system = simulated.host();
-        controller = std::make_unique<DropZoneController>(
-            settings, DropZoneController::Dependencies{.dragMonitor = system.dragMonitor,
-                                                       .bookmarks = system.fileBookmarks,
-                                                       .filePromises = system.filePromises,
-                                                       .mainQueue = system.mainQueue,
-                                                       .log = system.log,
-                                                       .pasteboard = system.pasteboard,
-                                                       .workspace = system.workspace,
-                                                       .fileTree = system.fileTree,
-                                                       .fileOperations = system.fileOperations,
-                                                       .executor = system.executor,
-                                                       .paths = system.paths,
-                                                       .windowServer = system.windowServer,
-                                                       .dragOffers = &system.dragOffers});
+        controller = std::make_unique<DropZoneController>(settings, test::dropZoneDependencies(simulated));
     }
     void TearDown() override { controller.reset(); }
 

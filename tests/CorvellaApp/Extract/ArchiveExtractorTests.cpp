@@ -6,6 +6,7 @@
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 #include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ protected:
     Attempt attempt(const fs::path& archive, std::optional<std::string> password = std::nullopt,
                     std::vector<std::string> languages = {"en"}) {
         return ArchiveExtractor::extract(
-            test::simulatedHost().host(), archive, std::nullopt, {},
+            test::extractServices(), archive, std::nullopt, {},
             [password](const SevenZipProcess::Reply& reply) { reply(password); }, {}, languages);
     }
 
@@ -912,7 +913,7 @@ TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), archive, std::nullopt, {}, {},
+    EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::extractServices(), archive, std::nullopt, {}, {},
                                                   stop.get_token(), std::vector<std::string>{})),
               ExtractFailure::cancelled())
         << "not cancelled";
@@ -1122,8 +1123,8 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
             }
         });
         const std::optional<ExtractFailure> failure =
-            failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), destination / name, volume, {},
-                                                {}, {}, std::vector<std::string>{}, rule));
+            failureIn(ArchiveExtractor::extract(test::extractServices(), destination / name, volume, {}, {},
+                                                {}, std::vector<std::string>{}, rule));
         running = false;
         sampler.join();
         EXPECT_EQ(failure, ExtractFailure::noSpace());
@@ -1140,14 +1141,14 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
     // The volume's own rule keeps a tenth of this small volume, and takes archives above it.
     write(source / "a.txt", "fits");
     const auto small = pack("small.zip", "-tzip");
-    const auto fitted = placed(ArchiveExtractor::extract(test::simulatedHost().host(), small, volume, {}, {},
-                                                         {}, std::vector<std::string>{}));
+    const auto fitted = placed(ArchiveExtractor::extract(test::extractServices(), small, volume, {}, {}, {},
+                                                         std::vector<std::string>{}));
     EXPECT_EQ(fitted.item, volume / "a.txt");
     fs::remove(volume / "a.txt");
     // Below it, an archive fails at once, before 7-Zip starts.
     shell("head -c 59M /dev/zero > " + quoted(volume / "ballast"));
     const std::size_t runs = sevenZipRuns().size();
-    EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), small, volume, {}, {}, {},
+    EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::extractServices(), small, volume, {}, {}, {},
                                                   std::vector<std::string>{})),
               ExtractFailure::noSpace())
         << "extracted below the reserve";
@@ -1208,8 +1209,8 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
     const std::size_t runs = sevenZipRuns().size();
     for (const auto& archive : {zip, sevenZip}) {
         SCOPED_TRACE(archive.filename().native());
-        EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), archive, volume, {}, {},
-                                                      {}, std::vector<std::string>{})),
+        EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::extractServices(), archive, volume, {}, {}, {},
+                                                      std::vector<std::string>{})),
                   ExtractFailure::noSpace())
             << "extracted past the volume's entries";
         EXPECT_TRUE(fs::is_empty(volume));
@@ -1229,8 +1230,8 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
         }
     });
     const std::optional<ExtractFailure> failure =
-        failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), destination / "empty.tgz", volume,
-                                            {}, {}, {}, std::vector<std::string>{}, rule));
+        failureIn(ArchiveExtractor::extract(test::extractServices(), destination / "empty.tgz", volume, {},
+                                            {}, {}, std::vector<std::string>{}, rule));
     running = false;
     sampler.join();
     EXPECT_EQ(failure, ExtractFailure::noSpace());
@@ -1239,7 +1240,7 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
     EXPECT_TRUE(fs::is_empty(volume)) << "the staging folder stayed";
 
     // What fits above the reserve is extracted as ever.
-    EXPECT_EQ(placed(ArchiveExtractor::extract(test::simulatedHost().host(), small, volume, {}, {}, {},
+    EXPECT_EQ(placed(ArchiveExtractor::extract(test::extractServices(), small, volume, {}, {}, {},
                                                std::vector<std::string>{}))
                   .item,
               volume / "a.txt");

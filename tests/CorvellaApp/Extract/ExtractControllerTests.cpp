@@ -1,6 +1,8 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 
+#include "tests/support/HeldLane.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QSignalSpy>
@@ -33,10 +35,14 @@ class ExtractControllerTest : public ::testing::Test {
 protected:
     ExtractControllerTest() : controller(dependencies()) {}
 
-    ExtractController::Dependencies dependencies() {
-        host::Host& system = test::simulatedHost().host();
-        ExtractController::Dependencies made{
-            .mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations};
+    // Archives go to the Trash on `trashLane`, which the simulated pool runs inline.
+    ExtractController::Dependencies
+    dependencies(host::Lane& trashLane = test::simulatedHost().executor.pool()) {
+        const ExtractServices system = test::extractServices();
+        ExtractController::Dependencies made{.mainQueue = system.mainQueue,
+                                             .log = system.log,
+                                             .fileOperations = system.fileOperations,
+                                             .trashLane = trashLane};
         made.extract = [this](const fs::path& archive, const std::optional<fs::path>& into,
                               SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
                               std::stop_token stop, ExtractController::Completion completion) {
@@ -385,6 +391,32 @@ TEST_F(ExtractControllerTest, AFailedMoveToTheTrashIsLoggedAndTheRowStaysDone) {
     for (const auto& line : test::simulatedHost().log.lines())
         logged |= line.message == "couldn't move an archive to the Trash: a.zip: permission denied";
     EXPECT_TRUE(logged);
+}
+
+// The archive is moved to the Trash on the lane, never on the main thread; the row shows done at
+// once, the next archive starts once the move is over, and a failed move is still logged.
+TEST_F(ExtractControllerTest, TheArchiveGoesToTheTrashOffTheMainThreadBeforeTheNextRun) {
+    test::HeldLane lane;
+    ExtractController queue(dependencies(lane));
+    trash = true;
+    trashError = "a.zip: permission denied";
+    const fs::path archive = file("a.zip");
+    queue.open({archive, file("b.zip")}, false);
+    succeed(folder.path() / "a");
+    EXPECT_EQ(queue.items().at(0).state, State::done(folder.path() / "a", false));
+    EXPECT_TRUE(trashed.empty()) << "the main thread moved the archive";
+    EXPECT_EQ(lane.size(), 1u);
+    EXPECT_EQ(runs.size(), 1u) << "the next archive started before the first was moved";
+
+    lane.runAll();
+    EXPECT_EQ(trashed, std::vector<std::vector<fs::path>>{{archive}});
+    settle();
+    bool logged = false;
+    for (const auto& line : test::simulatedHost().log.lines())
+        logged |= line.message == "couldn't move an archive to the Trash: a.zip: permission denied";
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(queue.items().at(0).state, State::done(folder.path() / "a", false));
+    EXPECT_EQ(runs.size(), 2u);
 }
 
 TEST_F(ExtractControllerTest, ClosingTheWindowStopsEmptiesTheListAndForgetsThePassword) {

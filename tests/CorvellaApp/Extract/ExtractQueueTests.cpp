@@ -3,6 +3,7 @@
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -58,9 +59,8 @@ protected:
     ExtractController::Dependencies dependencies() {
         // The pipeline asks the main thread for passwords while 7zz runs: it needs threads of its own.
         test::simulatedHost().executor.runOnThreads();
-        host::Host& system = test::simulatedHost().host();
-        ExtractController::Dependencies made{
-            .mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations};
+        const ExtractServices system = test::extractServices();
+        ExtractController::Dependencies made = ExtractController::servicesOf(system);
         made.extract = ExtractController::pipeline(system, pipelineOwner);
         made.showWindow = [] {};
         made.closeWindow = [this] { ++closed; };

@@ -7,6 +7,7 @@
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,13 +50,14 @@ TEST(ArchiveDefaultsTest, AFailedTypeDoesNotStopTheNext) {
     EXPECT_EQ(sim.defaultApplications.defaultApplication("application/x-7z-compressed"), own);
     EXPECT_FALSE(ArchiveDefaults::areCorvella(sim.defaultApplications, types));
     sim.defaultApplications.refused.clear();
-    ArchiveDefaults::makeCorvella(sim.defaultApplications, ArchiveDefaults::types(sim.host()), sim.log);
-    EXPECT_TRUE(ArchiveDefaults::areCorvella(sim.host()));
+    ArchiveDefaults::makeCorvella(sim.defaultApplications, ArchiveDefaults::types(test::extractServices()),
+                                  sim.log);
+    EXPECT_TRUE(ArchiveDefaults::areCorvella(test::extractServices()));
 }
 
 TEST(ArchiveDefaultsTest, TheDesktopEntryNamesTheRunningExecutable) {
     host::SimulatedHost& sim = test::simulatedHost();
-    ArchiveDefaults::installDesktopEntry(sim.host());
+    ArchiveDefaults::installDesktopEntry(test::extractServices());
     ASSERT_TRUE(sim.defaultApplications.entries.contains(own));
     EXPECT_EQ(sim.defaultApplications.entries[own],
               ArchiveDesktopEntry::text(sim.paths.executablePath().string()));
@@ -74,12 +76,12 @@ TEST(ArchiveDefaultsTest, TheDesktopEntryComesWithTheIconItNames) {
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     };
 
-    ArchiveDefaults::installDesktopEntry(sim.host());
+    ArchiveDefaults::installDesktopEntry(test::extractServices());
     EXPECT_NE(sim.defaultApplications.entries[own].find("Icon=corvella\n"), std::string::npos);
     EXPECT_EQ(read(), builtIn.toStdString());
 
     std::ofstream(icon, std::ios::trunc) << "<svg/>";
-    ArchiveDefaults::installDesktopEntry(sim.host());
+    ArchiveDefaults::installDesktopEntry(test::extractServices());
     EXPECT_EQ(read(), builtIn.toStdString());
     EXPECT_FALSE(installUserProgramIcon(sim.host().fileOperations, {}))
         << "no data folder: nothing is written beside the working folder";
@@ -211,16 +213,17 @@ TEST_F(ExtractSectionTest, ARunEndingAfterTheSectionIsGoneDoesNothing) {
 // The desktop's own run works on the pool and hands its end back on the main thread: to the
 // section that started it, and to none that is gone by then.
 TEST_F(ExtractSectionTest, TheDesktopsRunRereadsOnlyASectionThatStillLives) {
-    ExtractSection::Defaults desktop = ExtractSection::systemDefaults(sim.host());
+    ExtractSection::Defaults desktop = ExtractSection::systemDefaults(test::extractServices());
     desktop.areCorvella = [this] {
         ++reads;
-        return ArchiveDefaults::areCorvella(sim.host());
+        return ArchiveDefaults::areCorvella(test::extractServices());
     };
     desktop.rarReader = [] { return RarSupport::Reader::sevenZip; };
 
     section = std::make_unique<ExtractSection>(viewModel, desktop);
     QTest::mouseClick(button(), Qt::LeftButton);
-    EXPECT_TRUE(ArchiveDefaults::areCorvella(sim.host())) << "the run itself is done on the pool";
+    EXPECT_TRUE(ArchiveDefaults::areCorvella(test::extractServices()))
+        << "the run itself is done on the pool";
     EXPECT_EQ(status()->text(), "Another app opens RAR or 7z files now.") << "its end comes on a later turn";
     sim.mainQueue.runUntilIdle();
     EXPECT_EQ(status()->text(), "Corvella opens RAR, 7z and other archives.");

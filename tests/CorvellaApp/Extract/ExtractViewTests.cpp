@@ -5,6 +5,7 @@
 
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QFileDialog>
@@ -39,12 +40,10 @@ protected:
     ExtractViewTest() : controller(dependencies()), view(controller) {}
 
     ExtractController::Dependencies dependencies() {
-        host::Host& system = test::simulatedHost().host();
-        ExtractController::Dependencies made{
-            .mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations};
-        made.extract = [this](const fs::path& archive, const std::optional<fs::path>&, SevenZipProcess::Progress progress,
-                              SevenZipProcess::PasswordSource password, std::stop_token,
-                              ExtractController::Completion completion) {
+        ExtractController::Dependencies made = ExtractController::servicesOf(test::extractServices());
+        made.extract = [this](const fs::path& archive, const std::optional<fs::path>&,
+                              SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
+                              std::stop_token, ExtractController::Completion completion) {
             opened.push_back(archive);
             this->progress = std::move(progress);
             this->password = std::move(password);
@@ -79,7 +78,8 @@ TEST_F(ExtractViewTest, StatusTexts) {
         {State::needsPassword(true), "The password is wrong. Try again."},
         {State::done("/x/Photos", false), "Photos"},
         {State::done(std::nullopt, false), "The archive is empty."},
-        {State::failed("This isn't an archive Corvella can open."), "This isn't an archive Corvella can open."},
+        {State::failed("This isn't an archive Corvella can open."),
+         "This isn't an archive Corvella can open."},
         {State::waiting(), "Waiting"},
         {State::stopped(), "Stopped"},
     };
@@ -103,8 +103,10 @@ TEST_F(ExtractViewTest, TheNoteOfLinksLeftOutCountsThemInEitherLanguage) {
     language.use("en");
     controller.open({file("a.rar")}, false);
     settle();
-    completion(ArchiveExtractor::Result{
-        .item = folder.path() / "a", .parts = {folder.path() / "a.rar"}, .damaged = false, .linksLeftOut = 2});
+    completion(ArchiveExtractor::Result{.item = folder.path() / "a",
+                                        .parts = {folder.path() / "a.rar"},
+                                        .damaged = false,
+                                        .linksLeftOut = 2});
     settle();
     const QStringList lines = shownNotes(view);
     EXPECT_TRUE(lines.contains("2 links left out: they point outside the archive's folder."))
@@ -226,7 +228,8 @@ TEST_F(ExtractViewTest, TheFolderChooserShowsItsMessageInside) {
     ExtractWindow window(controller, test::simulatedHost().paths);
     window.present();
     std::optional<std::optional<fs::path>> chosen;
-    window.chooseFolder(folder.path() / "Photos.zip", [&chosen](std::optional<fs::path> path) { chosen = path; });
+    window.chooseFolder(folder.path() / "Photos.zip",
+                        [&chosen](std::optional<fs::path> path) { chosen = path; });
     auto* chooser = window.findChild<QFileDialog*>("extractFolderChooser");
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->windowTitle(), "Extract");

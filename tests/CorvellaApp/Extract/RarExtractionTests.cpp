@@ -8,6 +8,7 @@
 
 #include "tests/support/RarFixtures.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
     void SetUp() override {
         if (!RarSupport::bsdtarPath(test::simulatedHost().childProcesses))
             GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
-        if (RarSupport::sevenZipOpensRar(test::simulatedHost().host()))
+        if (RarSupport::sevenZipOpensRar(test::extractServices()))
             GTEST_SKIP() << "this 7-Zip extracts RAR itself";
         fs::create_directories(destination);
         ASSERT_TRUE(test::writeRarFixtures(destination));
@@ -95,7 +96,7 @@ protected:
                                                       const SevenZipProcess::Progress& progress = {},
                                                       std::stop_token stop = {}) {
         return ArchiveExtractor::extract(
-            test::simulatedHost().host(), destination / name, std::nullopt, progress,
+            test::extractServices(), destination / name, std::nullopt, progress,
             [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }, stop,
             std::vector<std::string>{"en"});
     }
@@ -386,22 +387,22 @@ TEST_F(RarExtractionTest, WithoutBsdtarRarIsNeitherClaimedNorOpened) {
     const std::set<std::string> rarTypes(ArchiveDesktopEntry::rarMimeTypes.begin(),
                                          ArchiveDesktopEntry::rarMimeTypes.end());
     const auto claimsRar = [&] {
-        const auto types = ArchiveDefaults::types(sim.host());
+        const auto types = ArchiveDefaults::types(test::extractServices());
         return std::any_of(types.begin(), types.end(),
                            [&](const std::string& type) { return rarTypes.contains(type); });
     };
     const std::string own(ArchiveDesktopEntry::desktopId);
-    EXPECT_EQ(RarSupport::reader(sim.host()), RarSupport::Reader::bsdtar);
+    EXPECT_EQ(RarSupport::reader(test::extractServices()), RarSupport::Reader::bsdtar);
     EXPECT_TRUE(claimsRar());
-    ArchiveDefaults::installDesktopEntry(sim.host());
+    ArchiveDefaults::installDesktopEntry(test::extractServices());
     EXPECT_NE(sim.defaultApplications.entries[own].find("application/vnd.rar;"), std::string::npos);
 
     sim.childProcesses.placeExecutable("bsdtar", std::nullopt);
-    EXPECT_EQ(RarSupport::reader(sim.host()), RarSupport::Reader::none);
+    EXPECT_EQ(RarSupport::reader(test::extractServices()), RarSupport::Reader::none);
     EXPECT_FALSE(claimsRar());
-    EXPECT_EQ(ArchiveDefaults::types(sim.host()).size(),
+    EXPECT_EQ(ArchiveDefaults::types(test::extractServices()).size(),
               ArchiveDesktopEntry::mimeTypes.size() - ArchiveDesktopEntry::rarMimeTypes.size());
-    ArchiveDefaults::installDesktopEntry(sim.host());
+    ArchiveDefaults::installDesktopEntry(test::extractServices());
     const std::string entry = sim.defaultApplications.entries[own];
     EXPECT_EQ(entry.find("vnd.rar"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("x-rar"), std::string::npos) << entry;
@@ -422,9 +423,9 @@ TEST_F(RarExtractionTest, ASevenZipWithARarHandlerIsPreferred) {
     fs::permissions(helper, fs::perms::owner_all);
     auto& sim = test::simulatedHost();
     sim.childProcesses.placeExecutable("7zz", helper);
-    EXPECT_EQ(RarSupport::reader(sim.host()), RarSupport::Reader::sevenZip);
+    EXPECT_EQ(RarSupport::reader(test::extractServices()), RarSupport::Reader::sevenZip);
     sim.childProcesses.placeExecutable("bsdtar", std::nullopt);
-    EXPECT_TRUE(RarSupport::opensRar(sim.host()));
+    EXPECT_TRUE(RarSupport::opensRar(test::extractServices()));
 
     // Debian's own 7-Zip behind it has no handler after all: the run fails, but it was 7-Zip's.
     EXPECT_TRUE(failureOf("stored4.rar").has_value());

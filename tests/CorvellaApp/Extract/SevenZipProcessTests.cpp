@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,7 @@ protected:
 
 TEST_F(SevenZipProcessTest, RunsTheHelperUnconfinedWithoutBubblewrap) {
     const auto helper = fakeHelper("echo \"args: $*\" >&2; exit 0");
-    SevenZipProcess process(test::simulatedHost().host(), {"x", "-y", "--", "a b.zip"}, {"/r"},
-                            std::string("/w"));
+    SevenZipProcess process(test::extractServices(), {"x", "-y", "--", "a b.zip"}, {"/r"}, std::string("/w"));
     EXPECT_EQ(process.executable(), helper);
     EXPECT_EQ(process.launchArguments(), (std::vector<std::string>{"x", "-y", "--", "a b.zip"}));
     const auto outcome = ended(process.run({}, {}));
@@ -115,8 +115,7 @@ TEST_F(SevenZipProcessTest, RunsTheHelperUnconfinedWithoutBubblewrap) {
 TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces) {
     const auto helper = fakeHelper("exit 0");
     const auto launcher = fakeProgram("bwrap", "exit 0");
-    SevenZipProcess process(test::simulatedHost().host(), {"x", "--", "/a.zip"}, {"/a.zip"},
-                            std::string("/o"));
+    SevenZipProcess process(test::extractServices(), {"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
     EXPECT_EQ(process.executable(), launcher);
     // The system and the helper's folder read-only, then the archive, then the writable folder.
     const auto& arguments = process.launchArguments();
@@ -133,7 +132,7 @@ TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces
 TEST_F(SevenZipProcessTest, RunsUnconfinedWhereBubblewrapCannotMakeItsNamespaces) {
     const auto helper = fakeHelper("exit 0");
     fakeProgram("bwrap", "echo 'bwrap: No permissions to creating new namespace' >&2; exit 1");
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(process.executable(), helper);
     const auto lines = test::simulatedHost().log.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -152,7 +151,7 @@ exit 0)");
     std::vector<SevenZipProgress> reports;
     std::mutex mutex;
     int requests = 0;
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     const auto outcome = ended(process.run(
         [&](const SevenZipProgress& value) {
             std::lock_guard lock(mutex);
@@ -171,7 +170,7 @@ TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardErr
     fakeHelper("printf ' 40%%' >&2; printf ' 70%%'; exit 0");
     auto pipe = host::Pipe::make().value();
     std::vector<int> percents;
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt, nullptr, pipe);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt, nullptr, pipe);
     ended(process.run([&](const SevenZipProgress& value) { percents.push_back(value.percent); }, {}));
     EXPECT_EQ(percents, std::vector<int>{40});
     char buffer[16] = {};
@@ -181,16 +180,16 @@ TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardErr
 
 TEST_F(SevenZipProcessTest, ADeclinedOrMissingPasswordStopsTheRun) {
     fakeHelper("printf 'Enter password:' >&2; sleep 30 < /dev/null && echo late >&2");
-    SevenZipProcess declined(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess declined(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(declined.run({}, [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); })),
               ExtractFailure::Kind::cancelled);
-    SevenZipProcess unasked(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess unasked(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(unasked.run({}, {})), ExtractFailure::Kind::cancelled);
 }
 
 TEST_F(SevenZipProcessTest, APasswordWithALineBreakIsRefusedNotCut) {
     fakeHelper("printf 'Enter password:' >&2; read answer; echo \"used [$answer]\" >&2; sleep 30");
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureOf(process.run({}, [](const SevenZipProcess::Reply& reply) { reply("first\nsecond"); })),
               ExtractFailure::other(std::string(SevenZipProcess::unusablePassword)));
 }
@@ -200,7 +199,7 @@ TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater
     // ignore SIGTERM, so only the kill ends them. The run sits on this thread, the main queue is
     // never run: the kill must not wait for it.
     fakeHelper("trap '' TERM; printf 'Enter password:' >&2; exec 0<&-; sleep 30");
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(failureKind(process.run({}, {})), ExtractFailure::Kind::cancelled);
     // Not before the helper had its two seconds to end by itself.
@@ -215,7 +214,7 @@ TEST_F(SevenZipProcessTest, AKillEndsTheHelperAndItsGroupWithoutTheGrace) {
     fakeHelper("trap '' TERM; (exec sleep 30) & printf ' 50%%'; exec sleep 30");
     std::stop_source kill;
     std::chrono::steady_clock::time_point asked;
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     const auto progress = [&](const SevenZipProgress&) {
         if (!kill.stop_requested()) {
             asked = std::chrono::steady_clock::now();
@@ -238,7 +237,7 @@ TEST_F(SevenZipProcessTest, AStopEndsWhatTheHelperLeftInItsGroupEvenWhenTheHelpe
                "while [ ! -s '" + leftBehind.string() + "' ]; do sleep 0.01; done\n"
                "printf ' 50%%'; exec sleep 600");
     std::stop_source cancel;
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     auto run = std::async(std::launch::async, [&] {
         return process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {}, cancel.get_token());
     });
@@ -260,7 +259,7 @@ TEST_F(SevenZipProcessTest, AStopEndsWhatTheHelperLeftInItsGroupEvenWhenTheHelpe
 TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
     fakeHelper("printf ' 50%%'; exit 0");
     std::stop_source cancel;
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {},
                                       cancel.get_token())),
               ExtractFailure::Kind::cancelled);
@@ -268,7 +267,7 @@ TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
 
 TEST_F(SevenZipProcessTest, ReturnsStatusAndRepairedErrorText) {
     fakeHelper("printf 'bad \\377 byte' >&2; exit 2");
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(ended(process.run({}, {})), (SevenZipProcess::Outcome{2, "bad \uFFFD byte", 0, ""}));
 }
 
@@ -279,7 +278,7 @@ TEST_F(SevenZipProcessTest, KeepsTheNewestErrorTextAndEveryRefusedLink) {
 head -c 3000000 /dev/zero | tr '\0' 'A' >&2
 printf '\nERROR: CRC Failed : a.txt\n' >&2
 exit 2)");
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     const auto outcome = ended(process.run({}, {}));
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.errors, "ERROR: CRC Failed : a.txt\n");
@@ -289,7 +288,7 @@ exit 2)");
 
 TEST_F(SevenZipProcessTest, ALaunchFailureFailsTheRun) {
     test::simulatedHost().childProcesses.placeExecutable("7zz", folder.file("missing-7zz"));
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(process.run({}, {})), ExtractFailure::Kind::other);
 }
 
@@ -302,12 +301,12 @@ TEST_F(SevenZipProcessTest, WithNoDescriptorLeftForItsPipesTheRunFailsWithTheSys
     const std::size_t launches = test::simulatedHost().childProcesses.launches().size();
     // Made once with descriptors to spare first: the sanitizers check each dynamic type they meet
     // once, through a pipe of their own, and so need none for the same calls below.
-    SevenZipProcess(test::simulatedHost().host(), {"x"}, {}, std::nullopt, nullptr, given);
+    SevenZipProcess(test::extractServices(), {"x"}, {}, std::nullopt, nullptr, given);
     std::optional<SevenZipProcess> process;
     {
         const DescriptorsUsedUp full;
-        process.emplace(test::simulatedHost().host(), std::vector<std::string>{"x"},
-                        std::vector<std::string>{}, std::nullopt, nullptr, given);
+        process.emplace(test::extractServices(), std::vector<std::string>{"x"}, std::vector<std::string>{},
+                        std::nullopt, nullptr, given);
     }
     const auto run = process->run({}, {});
     EXPECT_EQ(failureOf(run),
@@ -337,7 +336,7 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
     const auto runInto = [&](const fs::path& staging) {
         fs::create_directories(staging);
         fs::create_directory_symlink(outside, staging / "dir");
-        SevenZipProcess process(test::simulatedHost().host(),
+        SevenZipProcess process(test::extractServices(),
                                 SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                                 {archive.native()}, staging.native());
         return std::pair{process.executable(), ended(process.run({}, {})).status};
@@ -382,7 +381,7 @@ TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolde
     const fs::path staging = folder.file(".Corvella-staging");
     fs::create_directories(staging);
     fs::create_directory_symlink(outside, staging / "dir");
-    SevenZipProcess process(test::simulatedHost().host(),
+    SevenZipProcess process(test::extractServices(),
                             SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                             {archive.native()}, staging.native());
     if (process.executable().filename() != "bwrap")
@@ -416,7 +415,7 @@ TEST(SevenZipConfinementTest, AStopEndsAConfinedRunAtOnceWhateverTheProgramIgnor
     fs::permissions(own / "7zz", fs::perms::owner_all);
     test::simulatedHost().childProcesses.placeExecutable("7zz", own / "7zz");
     test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
-    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::extractServices(), {"x"}, {}, std::nullopt);
     if (process.executable().filename() != "bwrap")
         GTEST_SKIP() << "bubblewrap cannot confine a program on this machine";
     std::stop_source cancel;
@@ -448,7 +447,7 @@ TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
               0);
     const fs::path staging = folder.file(".Corvella-staging");
     fs::create_directories(staging);
-    SevenZipProcess process(test::simulatedHost().host(),
+    SevenZipProcess process(test::extractServices(),
                             SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                             {archive.native()}, staging.native());
     if (process.executable().filename() != "bwrap")

@@ -15,6 +15,7 @@
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/AppRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,30 +76,15 @@ protected:
     }
 
     void openModels() {
-        ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
-                                                  .pasteboard = simulated.host().pasteboard,
-                                                  .workspace = simulated.host().workspace,
-                                                  .mainQueue = simulated.host().mainQueue,
-                                                  .clock = simulated.host().clock,
-                                                  .keyboardEvents = simulated.host().keyboardEvents,
-                                                  .accessibility = simulated.host().accessibility,
-                                                  .log = simulated.host().log,
-                                                  .keyLane = simulated.executor.pool()};
+        ClipboardStore::Dependencies dependencies = test::clipboardStoreDependencies(simulated);
         dependencies.dbQueue = dbQueue;
         store = std::make_unique<ClipboardStore>(settingsModel, std::move(dependencies));
         store->start();
 
-        KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
-                                                                .workspace = simulated.workspace,
-                                                                .mainQueue = simulated.mainQueue,
-                                                                .clock = simulated.clock,
-                                                                .log = simulated.log};
-        keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(settingsModel, std::move(keepAwakeDependencies));
+        keepAwake = test::makeKeepAwake(simulated, settingsModel);
         keepAwake->start();
 
-        permissions = std::make_unique<Permissions>(Permissions::Dependencies{
-            simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
+        permissions = std::make_unique<Permissions>(test::permissionsOf(simulated));
         navigation = std::make_unique<MenuBarNavigation>(MenuBarNavigation::initialTab(preferences));
         simulated.mainQueue.runUntilIdle();
     }
@@ -340,7 +326,7 @@ TEST_F(MenuBarPanelViewTest, DotsShowWhatKeepsAFeatureThatIsOnFromWorking) {
     permissions->refresh();
     EXPECT_FALSE(toggle(Kind::dock)->showsDot());
 
-    simulated.systemSettings.values[{StageManager::domain, StageManager::key}] = PropertyValue(true);
+    test::setStageManager(simulated, true);
     stageManager.refresh();
     EXPECT_TRUE(toggle(Kind::dock)->showsDot());
     EXPECT_EQ(toggle(Kind::dock)->toolTip(),

@@ -10,7 +10,10 @@
 #include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
+#include "tests/CorvellaApp/MenuBar/StatusBarRig.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/FakeSettingsSource.h"
+#include "tests/support/RecordingMenuBarCommands.h"
 #include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -52,13 +55,10 @@ QColor inkOf(const QImage& image) {
 class StatusBarControllerTest : public ::testing::Test {
 protected:
     StatusBarControllerTest() {
-        KeepAwakeController::Dependencies keepAwakeDependencies{.power = sim.power,
-                                                                .workspace = sim.workspace,
-                                                                .mainQueue = sim.mainQueue,
-                                                                .clock = sim.clock,
-                                                                .log = sim.log};
-        keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(settingsSource, std::move(keepAwakeDependencies));
+        commands.onTerminate = [this] {
+            calls.push_back(keepAwake->session() ? "terminate with a session"
+                                                 : "terminate without a session");
+        };
         keepAwake->start();
     }
 
@@ -68,49 +68,17 @@ protected:
         item->hostAvailable = hostAvailable;
         item->squareSlot = squareSlot;
         item->inX11Tray = inX11Tray;
-        StatusBarController::Features features{
-            .makeRootView = nullptr,
-            .visibleArea = [this](QPoint) { return screen; },
-            .refreshClipboard = [this] { calls.push_back("refreshClipboard"); },
-            .startSystemSampling = [this] { calls.push_back("startSystemSampling"); },
-            .stopSystemSampling = [this] { calls.push_back("stopSystemSampling"); },
-            .toggleClipboardPanel = [this] { calls.push_back("toggleClipboardPanel"); },
-            .pickColor = [this] { calls.push_back("pickColor"); },
-            .toggleDropZone = [this] { calls.push_back("toggleDropZone"); },
-            .isDropZoneVisible = nullptr,
-            .togglePinWindow = [this] { calls.push_back("togglePinWindow"); },
-            .takeWindowInFront = [this]() -> std::function<void()> {
-                return [this, taken = windowInFront] { calls.push_back("toggle " + taken); };
-            },
-            .showMainWindow = [this] { calls.push_back("showMainWindow"); },
-            .showSettings = [this] { calls.push_back("showSettings"); },
-            .checkForUpdates = [this] { calls.push_back("checkForUpdates"); },
-            .terminate =
-                [this] {
-                    calls.push_back(keepAwake->session() ? "terminate with a session"
-                                                         : "terminate without a session");
-                },
-        };
-        controller =
-            std::make_unique<StatusBarController>(StatusBarController::Dependencies{
-                                                      .mainQueue = sim.mainQueue,
-                                                      .clock = sim.clock,
-                                                      .log = sim.log,
-                                                      .defaults = sim.userDefaults,
-                                                      .globalHotKeys = sim.globalHotKeys,
-                                                      .keyboardEvents = sim.keyboardEvents,
-                                                      .appearance = sim.appearance,
-                                                      .systemTray = sim.systemTray,
-                                                      .windowServer = sim.windowServer,
-                                                      .preferences = preferences,
-                                                      .permissions = *permissions,
-                                                      .stageManager = stageManager,
-                                                      .keepAwake = *keepAwake,
-                                                      .stats = stats,
-                                                      .makeStatusItem = [&fake] { return std::move(fake); },
-                                                      .desktopPalette = [this] { return desktopPalette; },
-                                                  },
-                                                  std::move(features));
+        StatusBarController::Dependencies dependencies =
+            test::statusBarDependencies(sim, {preferences, *permissions, stageManager, *keepAwake, stats},
+                                        [&fake] { return std::move(fake); });
+        dependencies.desktopPalette = [this] { return desktopPalette; };
+        controller = std::make_unique<StatusBarController>(
+            std::move(dependencies), commands,
+            StatusBarController::PanelParts{
+                .visibleArea = [this](QPoint) { return screen; },
+                .startSystemSampling = [this] { calls.push_back("startSystemSampling"); },
+                .stopSystemSampling = [this] { calls.push_back("stopSystemSampling"); },
+            });
         controller->start();
     }
 
@@ -130,12 +98,11 @@ protected:
     test::FakeSettingsSource settingsSource;
     AppSettings& settings = settingsSource.current;
     MenuBarPreferences preferences{sim.userDefaults};
-    std::unique_ptr<Permissions> permissions = std::make_unique<Permissions>(
-        Permissions::Dependencies{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue});
+    std::unique_ptr<Permissions> permissions = std::make_unique<Permissions>(test::permissionsOf(sim));
     StageManager stageManager{sim.systemSettings};
-    std::unique_ptr<KeepAwakeController> keepAwake;
+    std::unique_ptr<KeepAwakeController> keepAwake = test::makeKeepAwake(sim, settingsSource);
     std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
-    MenuBarStatsViewModel stats{{provider, sim.mainQueue, sim.executor.serialLane("menu-bar-stats")}};
+    MenuBarStatsViewModel stats{test::menuBarStatsOf(sim, provider)};
     std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
     bool hostAvailable = true;
     bool squareSlot = false;
@@ -143,9 +110,10 @@ protected:
     // The desktop's own palette: light, as Qt's default.
     QPalette desktopPalette;
     test::FakeStatusItem* item = nullptr;
+    test::RecordingMenuBarCommands commands;
     // The window in front, as the pin feature would take it.
-    std::string windowInFront = "none";
-    Calls calls;
+    std::string& windowInFront = commands.windowInFront;
+    Calls& calls = commands.calls;
     std::unique_ptr<StatusBarController> controller;
 };
 

@@ -19,6 +19,9 @@
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/X11/LinuxSystemTray.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/CorvellaApp/MenuBar/StatusBarRig.h"
+#include "tests/support/AppRig.h"
+#include "tests/support/RecordingMenuBarCommands.h"
 #include "tests/support/ScriptedStats.h"
 
 #include <QApplication>
@@ -45,46 +48,25 @@ int main(int argc, char** argv) {
     MenuBarPreferences preferences(simulated.userDefaults);
     preferences.setIconMode(argc > 1 ? MenuBarChoices::iconMode(std::string(argv[1]))
                                      : MenuBarIconMode::cpuChart);
-    Permissions permissions(
-        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
+    Permissions permissions(test::permissionsOf(simulated));
     StageManager stageManager(simulated.systemSettings);
     // The default settings, in memory.
     SettingsViewModel settings(nullptr, simulated.log, {});
-    KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
-                                                            .workspace = simulated.workspace,
-                                                            .mainQueue = simulated.mainQueue,
-                                                            .clock = simulated.clock,
-                                                            .log = simulated.log};
-    keepAwakeDependencies.keepsRecord = false;
-    KeepAwakeController keepAwake(settings, std::move(keepAwakeDependencies));
+    std::unique_ptr<KeepAwakeController> keepAwake = test::makeKeepAwake(simulated, settings);
     auto steady = std::make_shared<test::ScriptedStats>();
     steady->readings = {test::ScriptedStats::load(37)};
-    MenuBarStatsViewModel stats({steady, simulated.mainQueue, simulated.executor.serialLane("menu-bar-stats")});
+    MenuBarStatsViewModel stats(test::menuBarStatsOf(simulated, steady));
+    test::RecordingMenuBarCommands commands;
     StatusBarController controller(
-        {
-            .mainQueue = simulated.mainQueue,
-            .clock = simulated.clock,
-            .log = simulated.log,
-            .defaults = simulated.userDefaults,
-            .globalHotKeys = simulated.globalHotKeys,
-            .keyboardEvents = simulated.keyboardEvents,
-            .appearance = simulated.appearance,
-            .systemTray = linuxTray,
-            .windowServer = simulated.windowServer,
-            .preferences = preferences,
-            .permissions = permissions,
-            .stageManager = stageManager,
-            .keepAwake = keepAwake,
-            .stats = stats,
-            .makeStatusItem =
-                [&] {
-                    return std::make_unique<TrayStatusItem>(
-                        TrayStatusItem::Dependencies{qtQueue, linuxTray, simulated.log,
-                                                     simulated.fileOperations},
-                        std::filesystem::path(folder.path().toStdString()) / "status-icons");
-                },
-        },
-        {});
+        test::statusBarDependencies(
+            simulated, {preferences, permissions, stageManager, *keepAwake, stats},
+            [&] {
+                return std::make_unique<TrayStatusItem>(
+                    TrayStatusItem::Dependencies{qtQueue, linuxTray, simulated.log, simulated.fileOperations},
+                    std::filesystem::path(folder.path().toStdString()) / "status-icons");
+            },
+            &linuxTray),
+        commands, {});
     controller.start();
     auto* item = static_cast<TrayStatusItem*>(controller.statusItem());
     QObject::connect(item, &StatusItem::leftClicked, [] {

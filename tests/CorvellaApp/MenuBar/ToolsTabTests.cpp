@@ -12,6 +12,7 @@
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -71,13 +72,7 @@ void settle() {
 class ToolsTabTest : public ::testing::Test {
 protected:
     ToolsTabTest() {
-        KeepAwakeController::Dependencies keepAwakeDependencies{.power = host.power,
-                                                                .workspace = host.workspace,
-                                                                .mainQueue = host.mainQueue,
-                                                                .clock = host.clock,
-                                                                .log = host.log};
-        keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(settingsSource, std::move(keepAwakeDependencies));
+        keepAwake = test::makeKeepAwake(host, settingsSource);
 
         ColorPickerController::Dependencies colorDependencies{
             .sampler = host.screenColorSampler, .mainQueue = host.mainQueue, .log = host.log};

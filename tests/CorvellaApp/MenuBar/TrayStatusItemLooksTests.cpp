@@ -4,7 +4,6 @@
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCursor>
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -17,18 +16,12 @@ using namespace corvella;
 
 namespace {
 
-// A connection to no bus: the item can only be an icon in an X11 tray.
-QDBusConnection noBus() {
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/corvella-no-bus"),
-                                         QStringLiteral("trayLooksNoBus"));
-}
-
 class TrayStatusItemLooksTest : public ::testing::Test {
 protected:
     host::SimulatedHost& simulated = test::simulatedHost();
+    // The simulated tray's StatusNotifierItem finds no bus: the item can only be an icon in an X11 tray.
     TrayStatusItem item{{simulated.mainQueue, simulated.systemTray, simulated.log, simulated.fileOperations},
-                        test::hostDirectory().path() / "icons",
-                        noBus()};
+                        test::hostDirectory().path() / "icons"};
 };
 
 TEST_F(TrayStatusItemLooksTest, WithoutATrayNothingIsLookedAtUntilOneStartsAndTheLooksEndWithIt) {

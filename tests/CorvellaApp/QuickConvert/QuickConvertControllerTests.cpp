@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <QSignalSpy>
 
@@ -251,7 +252,7 @@ namespace {
 TEST(ConvertEntryInstallerTest, TheEntryStartsTheRunningExecutableAndSaysWhatItOpens) {
     host::SimulatedHost& sim = test::simulatedHost();
     sim.paths.executable = "/opt/corvella/corvella";
-    ConvertEntryInstaller::install(sim.host());
+    ConvertEntryInstaller::install(test::quickConvertServices());
     const std::string id(ConvertDesktopEntry::fileName);
     ASSERT_TRUE(sim.defaultApplications.entries.contains(id));
     const std::string& text = sim.defaultApplications.entries[id];
@@ -266,7 +267,7 @@ TEST(ConvertEntryInstallerTest, TheEntryStartsTheRunningExecutableAndSaysWhatItO
         << "the Vietnamese wording, not the English";
 
     sim.paths.executable = "/usr/bin/corvella";
-    ConvertEntryInstaller::install(sim.host());
+    ConvertEntryInstaller::install(test::quickConvertServices());
     EXPECT_NE(sim.defaultApplications.entries[id].find("Exec=/usr/bin/corvella --convert %U"),
               std::string::npos);
 }

@@ -54,7 +54,7 @@ TEST_F(CleanupScheduleSectionTest, WithTheScheduleOffTheSectionHoldsTheToggleAlo
 
     child<QCheckBox>("settingsCleanupScheduleToggle")->click();
     EXPECT_TRUE(viewModel.settings().cleanupScheduleEnabled);
-    EXPECT_EQ(permissionRequests, 1);
+    EXPECT_EQ(notificationRequests, 1);
     EXPECT_TRUE(shown("settingsCleanupDetails"));
     EXPECT_TRUE(shown("settingsCleanupLastRun"));
 }

@@ -1,12 +1,14 @@
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
-#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
+#include "tests/CorvellaApp/MenuBar/StatusBarRig.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
+#include "tests/support/AppRig.h"
+#include "tests/support/RecordingMenuBarCommands.h"
 #include "tests/support/ScriptedStats.h"
 
 #include <QApplication>
@@ -130,38 +132,16 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
 
 TEST_F(MenuBarAndGeneralSectionTest, TheSectionSaysHowGnomeGetsAStatusAreaAndWhatAClickOnTheIconDoes) {
     // The status item's controller over a fake item, its status area gone at first.
-    StageManager stageManager{simulated.systemSettings};
-    KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
-                                                            .workspace = simulated.workspace,
-                                                            .mainQueue = simulated.mainQueue,
-                                                            .clock = simulated.clock,
-                                                            .log = simulated.log};
-    keepAwakeDependencies.keepsRecord = false;
-    KeepAwakeController keepAwake(viewModel, std::move(keepAwakeDependencies));
-    MenuBarStatsViewModel stats{{std::make_shared<test::ScriptedStats>(), simulated.mainQueue,
-                                 simulated.executor.serialLane("menu-bar-stats")}};
+    std::unique_ptr<KeepAwakeController> keepAwake = test::makeKeepAwake(simulated, viewModel);
+    MenuBarStatsViewModel stats{test::menuBarStatsOf(simulated, std::make_shared<test::ScriptedStats>())};
+    test::RecordingMenuBarCommands commands;
     auto fake = std::make_unique<test::FakeStatusItem>();
     fake->hostAvailable = false;
     test::FakeStatusItem* item = fake.get();
     StatusBarController statusBar(
-        {
-            .mainQueue = simulated.mainQueue,
-            .clock = simulated.clock,
-            .log = simulated.log,
-            .defaults = simulated.userDefaults,
-            .globalHotKeys = simulated.globalHotKeys,
-            .keyboardEvents = simulated.keyboardEvents,
-            .appearance = simulated.appearance,
-            .systemTray = simulated.systemTray,
-            .windowServer = simulated.windowServer,
-            .preferences = menuBar,
-            .permissions = permissions,
-            .stageManager = stageManager,
-            .keepAwake = keepAwake,
-            .stats = stats,
-            .makeStatusItem = [&fake] { return std::move(fake); },
-        },
-        {});
+        test::statusBarDependencies(simulated, {menuBar, permissions, stageManager, *keepAwake, stats},
+                                    [&fake] { return std::move(fake); }),
+        commands, {});
     statusBar.start();
     SettingsDependencies withStatusBar = dependencies();
     withStatusBar.statusBar = &statusBar;

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
-#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/AppUpdater.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/System/LoginItemManager.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
@@ -25,7 +22,7 @@ namespace corvella::test {
 
 // A settings page over its own settings model (an in-memory database), menu-bar preferences,
 // permissions, login item and updater, all on the simulated host.
-class SettingsPageFixture : public ::testing::Test {
+class SettingsPageFixture : public ::testing::Test, protected AppRig {
 protected:
     ~SettingsPageFixture() override {
         page.reset();
@@ -78,7 +75,7 @@ protected:
     // The settings model as the next start makes it, reading what the test has stored since: the
     // page shown after this is made over it.
     SettingsViewModel& restart() {
-        return restarted.emplace(queue, simulated.log, [this] { ++permissionRequests; });
+        return restarted.emplace(queue, simulated.log, [this] { ++notificationRequests; });
     }
     AppSettings changedSettings(void (*change)(AppSettings&)) {
         AppSettings next = viewModel.settings();
@@ -90,13 +87,8 @@ protected:
     // The locations the junk cleaner finds: by default every built-in one.
     std::vector<JunkTarget> cleanupLocations = JunkTarget::defaults(
         JunkTarget::Folders{"/home/tester", "/home/tester/.cache", "/home/tester/.local/share"});
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    int permissionRequests = 0;
-    SettingsViewModel viewModel{queue, simulated.log, [this] { ++permissionRequests; }};
     std::optional<SettingsViewModel> restarted;
     MenuBarPreferences menuBar{simulated.userDefaults};
-    Permissions permissions{
-        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue}};
     LoginItemManager loginItemManager{simulated.loginItems};
     AppUpdater updater{simulated.log, simulated.userDefaults};
     QLocale systemLocale{QLocale::English, QLocale::UnitedStates};

@@ -84,10 +84,10 @@ TEST_F(SystemAlertsSectionTest, TheArrowsStepWithinTheRangeAndRaisingFromZeroAsk
     EXPECT_EQ(temperature(), 1);
     EXPECT_EQ(field()->text(), "1");
     EXPECT_FALSE(captionShown());
-    EXPECT_EQ(permissionRequests, 1);
+    EXPECT_EQ(notificationRequests, 1);
     stepper()->downButton()->click();
     EXPECT_EQ(temperature(), 0);
-    EXPECT_EQ(permissionRequests, 1) << "lowering to 0 asks nothing";
+    EXPECT_EQ(notificationRequests, 1) << "lowering to 0 asks nothing";
 
     viewModel.update([](AppSettings& settings) { settings.systemTempAlertThresholdCelsius = 100; });
     EXPECT_FALSE(stepper()->upButton()->isEnabled());

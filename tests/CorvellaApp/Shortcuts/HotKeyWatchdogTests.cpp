@@ -162,9 +162,11 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     const auto stateFile = test::hostDirectory().write("symbolic", "");
     setenv("CORVELLA_PROBE_HOT_KEYS", stateFile.c_str(), 1);
     sim.paths.executable = CORVELLA_WATCHDOG_PROBE;
+    const HotKeyWatchdog::Services system{
+        .paths = sim.paths, .processes = sim.processes, .childProcesses = sim.childProcesses, .log = sim.log};
 
-    HotKeyWatchdog::ensureRunning(sim.host());
-    HotKeyWatchdog::ensureRunning(sim.host());
+    HotKeyWatchdog::ensureRunning(system);
+    HotKeyWatchdog::ensureRunning(system);
     ASSERT_EQ(sim.childProcesses.launches().size(), 1u);
     const auto launch = sim.childProcesses.launches().front();
     EXPECT_EQ(launch.arguments, (std::vector<std::string>{"--restore-command-tab-after",
@@ -179,7 +181,7 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     first->kill();
     first->waitForExit();
 
-    HotKeyWatchdog::ensureRunning(sim.host());
+    HotKeyWatchdog::ensureRunning(system);
     ASSERT_EQ(sim.childProcesses.launches().size(), 2u);
     auto second = HotKeyWatchdog::currentWatchdog();
     EXPECT_NE(second, first);
@@ -188,10 +190,10 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     second->kill();
     second->waitForExit();
     sim.childProcesses.failLaunchesWith(EAGAIN);
-    HotKeyWatchdog::ensureRunning(sim.host());
+    HotKeyWatchdog::ensureRunning(system);
     EXPECT_EQ(HotKeyWatchdog::currentWatchdog(), second);
     sim.childProcesses.failLaunchesWith(0);
-    HotKeyWatchdog::ensureRunning(sim.host());
+    HotKeyWatchdog::ensureRunning(system);
     EXPECT_EQ(sim.childProcesses.launches().size(), 4u);
     HotKeyWatchdog::currentWatchdog()->kill();
     HotKeyWatchdog::currentWatchdog()->waitForExit();

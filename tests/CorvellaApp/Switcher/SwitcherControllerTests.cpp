@@ -1,13 +1,9 @@
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Windows/ThumbnailCache.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
 #include "Host/Simulated/SimulatedKeyboardTap.h"
 #include "tests/CorvellaApp/Switcher/SwitcherDesktop.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -36,7 +32,7 @@ struct FakePanel final : SwitcherController::Panel {
     bool& visible;
 };
 
-class SwitcherControllerTest : public ::testing::Test {
+class SwitcherControllerTest : public ::testing::Test, protected test::AppRig {
 protected:
     SwitcherControllerTest() {
         permissions.refresh();
@@ -76,9 +72,9 @@ protected:
         return std::ranges::any_of(lines(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     }
     void changeSettings(const std::function<void(AppSettings&)>& change) {
-        AppSettings next = settings.settings();
+        AppSettings next = viewModel.settings();
         change(next);
-        settings.setSettings(next);
+        viewModel.setSettings(next);
         sim.mainQueue.runUntilIdle();
     }
     std::int32_t frontPid() const { return sim.desktop.frontmostPid.value_or(0); }
@@ -87,10 +83,6 @@ protected:
     test::SwitcherDesktop desktop{sim};
     host::RunningApplication mail = desktop.launch("Mail");
     host::RunningApplication notes = desktop.launch("Notes");
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settings{queue, sim.log, [] {}};
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
-    StageManager stageManager{sim.systemSettings};
     ThumbnailCache thumbnails{{sim.executor.pool(), sim.executor, sim.screenCapture, sim.mainQueue}};
     SwitcherState state;
     host::SimulatedKeyboardTap keyboardTap;
@@ -98,30 +90,26 @@ protected:
     int watchdogs = 0;
     int panelShows = 0;
     bool panelVisible = false;
-    SwitcherController controller{{
-        .settings = settings,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .thumbnails = thumbnails,
-        .state = state,
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .symbolicHotKeys = sim.symbolicHotKeys,
-        .keyboardTap = keyboardTap,
-        .processes = sim.processes,
-        .mainQueue = sim.mainQueue,
-        .clock = sim.clock,
-        .log = sim.log,
-        .inventory = [this](SwitcherScope scope) { return WindowInventory::items(scope, desktop.sources()); },
-        .focus = [this](const SwitcherItem& item) { focused.push_back(item); },
-        .ensureWatchdog = [this] { ++watchdogs; },
-        .startDesktopHistory = [this] { desktop.desktopHistory.start(); },
-        .makePanel = [this](std::function<void(int)> onPick) -> std::unique_ptr<SwitcherController::Panel> {
-            pick = std::move(onPick);
-            return std::make_unique<FakePanel>(panelShows, panelVisible);
-        },
-    }};
+    SwitcherController controller{
+        windowEnvironment(),
+        {
+            .settings = viewModel,
+            .thumbnails = thumbnails,
+            .state = state,
+            .symbolicHotKeys = sim.symbolicHotKeys,
+            .keyboardTap = keyboardTap,
+            .processes = sim.processes,
+            .inventory =
+                [this](SwitcherScope scope) { return WindowInventory::items(scope, desktop.sources()); },
+            .focus = [this](const SwitcherItem& item) { focused.push_back(item); },
+            .ensureWatchdog = [this] { ++watchdogs; },
+            .startDesktopHistory = [this] { desktop.desktopHistory.start(); },
+            .makePanel =
+                [this](std::function<void(int)> onPick) -> std::unique_ptr<SwitcherController::Panel> {
+                pick = std::move(onPick);
+                return std::make_unique<FakePanel>(panelShows, panelVisible);
+            },
+        }};
     std::function<void(int)> pick;
 };
 

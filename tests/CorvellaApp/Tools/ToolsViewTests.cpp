@@ -1,18 +1,16 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
-#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/System/IdleQuitList.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/Settings/SettingsRepository.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SimulatedServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +45,7 @@ std::vector<std::string> rowNames(const QWidget* container) {
     return names;
 }
 
-class ToolsViewTest : public ::testing::Test {
+class ToolsViewTest : public ::testing::Test, protected test::AppRig {
 protected:
     ToolsViewTest() {
         ColorPickerController::Dependencies dependencies{
@@ -64,7 +62,7 @@ protected:
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
         page = std::make_unique<ToolsView>(
             ToolsView::Dependencies{viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
-                                    sim.workspace, ExtractSection::systemDefaults(sim.host())});
+                                    sim.workspace, ExtractSection::systemDefaults(test::extractServices())});
         page->show();
         return *page;
     }
@@ -80,10 +78,6 @@ protected:
     const AppSettings& settings() const { return viewModel.settings(); }
 
     host::SimulatedHost& sim = test::simulatedHost();
-    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    int notificationRequests = 0;
-    SettingsViewModel viewModel{queue, sim.log, [this] { ++notificationRequests; }};
-    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     std::unique_ptr<ColorPickerController> colorPicker;
     std::unique_ptr<ToolsView> page;
 };

@@ -48,6 +48,22 @@ TEST(LeftoverPlacesTest, TheLinuxPlacesFollowTheLibraryWithTheRulesOfTheFoldersT
               }));
 }
 
+// Flatpak's exported desktop entries count as installed programs even where the session's data
+// directories leave them out; where they list them, they are not listed twice.
+TEST(LeftoverPlacesTest, FlatpakExportsJoinTheDesktopEntryFoldersOnce) {
+    Folders folders = Folders::in("/home/u");
+    folders.desktopEntryFolders = {"/home/u/.local/share/applications", "/usr/share/applications"};
+    EXPECT_EQ(LeftoverPlaces::withFlatpakExports(folders).desktopEntryFolders,
+              (std::vector<std::string>{"/home/u/.local/share/applications", "/usr/share/applications",
+                                        "/home/u/.local/share/flatpak/exports/share/applications",
+                                        "/var/lib/flatpak/exports/share/applications"}));
+
+    folders.desktopEntryFolders = {"/var/lib/flatpak/exports/share/applications",
+                                   "/home/u/.local/share/flatpak/exports/share/applications"};
+    const Folders listed = LeftoverPlaces::withFlatpakExports(folders);
+    EXPECT_EQ(listed, folders);
+}
+
 TEST(LeftoverPlacesTest, ABaseDirectoryThatWouldOfferTheHomeOrAnotherPlaceTwiceIsLeftOut) {
     Folders folders{"/home/u", "/home/u/data/", "/home/u", "relative/cache", "/", {}};
     EXPECT_EQ(linuxPart(LeftoverPlaces::forApplications("/home/u/Library", folders), "/home/u/Library"),
