@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxHost.h"
 
+#include "Host/Linux/DBus/LinuxStatusNotifierItem.h"
 #include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
@@ -13,7 +14,8 @@
 namespace corvella::host {
 
 LinuxHost::LinuxHost()
-    : host_{.mainQueue = mainQueue_,
+    : systemTray_([] { return std::make_unique<LinuxStatusNotifierItem>(QDBusConnection::sessionBus()); }),
+      host_{.mainQueue = mainQueue_,
             .clock = clock_,
             .paths = paths_,
             .userDefaults = userDefaults_,

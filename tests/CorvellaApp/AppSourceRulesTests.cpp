@@ -79,11 +79,11 @@ const ForbiddenUse forbiddenUses[] = {
     // interfaces, so the whole program can be made over the simulated host.
     {"LinuxHostHeader", "Host/Linux", R"(^\s*#\s*include\s*"Host/Linux/)",
      "ask the host service that fits (host::Host); only main makes the Linux host",
-     "#include \"Host/Linux/Files/LinuxPaths.h\"", "#include \"Host/Paths.h\"", "CorvellaApp/main.cpp"},
+     "#include \"Host/Linux/Files/LinuxPaths.h\"", "#include \"Host/Paths.h\"", {"CorvellaApp/main.cpp"}},
     {"LinuxHostClass", "Linux", R"(\bhost\s*::\s*Linux[A-Z])",
      "ask the host service that fits (host::Host); only main makes the Linux host",
      "    auto& commands = *new host::LinuxCommandRunner;",
-     "    host::CommandRunner& commands = host.commandRunner;", "CorvellaApp/main.cpp"},
+     "    host::CommandRunner& commands = host.commandRunner;", {"CorvellaApp/main.cpp"}},
     // A class gets what it uses at construction; the program's objects are made and wired in one
     // place, the composition under App/, over the host that main makes; no class keeps a process-wide
     // current instance for others to find.

@@ -1,12 +1,10 @@
 #include "Host/Linux/X11/LinuxSystemTray.h"
 
-#include "Host/Linux/DBus/LinuxStatusNotifierItem.h"
 #include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 #include "Host/Linux/X11/X11PixelFormat.h"
-
-#include <QDBusConnection>
+#include "Host/StatusNotifierItem.h"
 
 #include <xcb/xcb.h>
 
@@ -16,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvella::host {
@@ -63,6 +62,9 @@ const xcb_screen_t* screenOf(xcb_connection_t* connection, std::uint32_t root) {
 }
 
 } // namespace
+
+LinuxSystemTray::LinuxSystemTray(NotifierItemMaker makeNotifierItem)
+    : makeNotifierItem_(std::move(makeNotifierItem)) {}
 
 std::optional<TrayColors> LinuxSystemTray::colors() {
     const std::shared_ptr<LinuxX11Connection> x11 = LinuxX11Connection::current();
@@ -203,7 +205,7 @@ bool LinuxSystemTray::readsPointerEverywhere() {
 }
 
 std::unique_ptr<StatusNotifierItem> LinuxSystemTray::makeNotifierItem() {
-    return std::make_unique<LinuxStatusNotifierItem>(QDBusConnection::sessionBus());
+    return makeNotifierItem_ ? makeNotifierItem_() : nullptr;
 }
 
 } // namespace corvella::host

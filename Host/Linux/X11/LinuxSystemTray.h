@@ -2,6 +2,9 @@
 
 #include "Host/SystemTray.h"
 
+#include <functional>
+#include <memory>
+
 namespace corvella::host {
 
 // The X11 system tray through the program's shared X connection: the tray is the owner of the
@@ -11,6 +14,11 @@ namespace corvella::host {
 // The colour behind an icon is read off the screen (the root window) around it.
 class LinuxSystemTray final : public SystemTray {
 public:
+    // Makes the application's item for the desktop's watcher (the Linux host's is on the session
+    // bus); without one the tray makes none.
+    using NotifierItemMaker = std::function<std::unique_ptr<StatusNotifierItem>()>;
+    explicit LinuxSystemTray(NotifierItemMaker makeNotifierItem = {});
+
     std::optional<TrayColors> colors() override;
     std::optional<TraySlot> slotOf(std::uint64_t window) override;
     std::optional<TrayColor> backgroundBehind(std::uint64_t window) override;
@@ -21,8 +29,10 @@ public:
     std::optional<ColorScheme> statusBarScheme() override;
     bool clickOpensItemMenu() override;
     bool readsPointerEverywhere() override;
-    // An item on the session bus.
     std::unique_ptr<StatusNotifierItem> makeNotifierItem() override;
+
+private:
+    NotifierItemMaker makeNotifierItem_;
 };
 
 } // namespace corvella::host

@@ -16,6 +16,7 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "Host/Host.h"
+#include "Host/Linux/DBus/LinuxStatusNotifierItem.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/X11/LinuxSystemTray.h"
 #include "Host/Simulated/SimulatedHost.h"
@@ -25,6 +26,7 @@
 #include "tests/support/ScriptedStats.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
 
     // The icon's looks at the tray run on Qt's loop, as in the program.
     host::LinuxMainQueue qtQueue;
-    host::LinuxSystemTray linuxTray;
+    host::LinuxSystemTray linuxTray(
+        [] { return std::make_unique<host::LinuxStatusNotifierItem>(QDBusConnection::sessionBus()); });
 
     MenuBarPreferences preferences(simulated.userDefaults);
     preferences.setIconMode(argc > 1 ? MenuBarChoices::iconMode(std::string(argv[1]))
