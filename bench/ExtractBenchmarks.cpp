@@ -26,6 +26,7 @@
 // "Extract/rar/TinyBlocks" hands the pipeline a crafted RAR 5 volume of 16 MiB made of nothing but
 // the smallest blocks (7 bytes each, about 2.4 million of them), whose headers the pipeline walks
 // before bsdtar runs (where bsdtar is installed): the time to the verdict.
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/ArchiveFormat.h"
@@ -171,7 +172,7 @@ public:
         threads_ = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
         // Exactly what the pipeline starts, under bubblewrap wherever it can confine 7-Zip here.
         const SevenZipProcess process(
-            bench::machineHost(),
+            ServiceBundles::extract(bench::machineHost()),
             SevenZip::extractArguments(type_, fs::canonical(archive_).native(),
                                        fs::canonical(sample_.output).native(), threads_),
             {fs::canonical(archive_).native()}, fs::canonical(sample_.output).native());
@@ -208,8 +209,9 @@ public:
     }
 
     void pipeline() const {
-        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive_, sample_.output, {}, {},
-                                                      {}, std::vector<std::string>{"en"});
+        const auto result =
+            ArchiveExtractor::extract(ServiceBundles::extract(bench::machineHost()), archive_, sample_.output,
+                                      {}, {}, {}, std::vector<std::string>{"en"});
         if (!result)
             throw std::runtime_error("the extraction failed: " + result.text());
         benchmark::DoNotOptimize(result);
@@ -276,7 +278,8 @@ void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const
         }
         ::sync();
         state.ResumeTiming();
-        ArchiveExtractor::prepare(bench::machineHost(), staging, format, marks, {"en"}, written);
+        ArchiveExtractor::prepare(ServiceBundles::extract(bench::machineHost()), staging, format, marks,
+                                  {"en"}, written);
         state.PauseTiming();
         removeOutput(sample.output);
         state.ResumeTiming();
@@ -315,8 +318,8 @@ void writeTinyBlocks(const fs::path& path, std::size_t bytes) {
 
 void tinyBlocks(benchmark::State& state, const fs::path& archive, const fs::path& output) {
     for (auto _ : state) {
-        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive, output, {}, {}, {},
-                                                      std::vector<std::string>{"en"});
+        const auto result = ArchiveExtractor::extract(ServiceBundles::extract(bench::machineHost()), archive,
+                                                      output, {}, {}, {}, std::vector<std::string>{"en"});
         benchmark::DoNotOptimize(result);
     }
 }

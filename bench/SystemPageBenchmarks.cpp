@@ -8,6 +8,7 @@
 // root window properties and a private session bus, as on a desktop; the repetitions of the two
 // are interleaved, so a change of load on the machine falls on both.
 //   --seconds=N   how long each measured run lasts (10 by default)
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "Host/Host.h"
@@ -66,7 +67,7 @@ void runFor(double span) {
 void BM_SystemPageShown(benchmark::State& state) {
     sleepers().fillTo(static_cast<std::size_t>(state.range(0)));
     host::Host& host = bench::machineHost();
-    SystemViewModel model(SystemViewModel::ownSamplers(host));
+    SystemViewModel model(SystemViewModel::ownSamplers(ServiceBundles::system(host)));
     SystemView page({model, host.clock, host.mainQueue, host.processSignals, host.processTable,
                      static_cast<std::int32_t>(::getpid())});
     page.resize(900, 800);
