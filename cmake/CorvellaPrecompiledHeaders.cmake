@@ -23,10 +23,10 @@ set(corvella_pch_qt_widgets
     <QHBoxLayout> <QPainter> <QIcon>)
 set(corvella_pch_gtest <gtest/gtest.h>)
 
-# corvella_precompile_headers(<target> <family>): compiles the headers of <family> for <target>.
-# corvella_reuse_precompiled_headers(<target> <family>): builds <target> on the precompiled
-# headers of <family>, compiled by the target its corvella_precompile_headers call named.
-# Both do nothing while CORVELLA_PRECOMPILE_HEADERS is off, and in a fuzz build.
+# corvella_precompiled_headers(<target> COMPILES <family>): compiles the headers of <family> for
+# <target>. corvella_precompiled_headers(<target> REUSES <family>): builds <target> on the headers
+# of <family>, compiled by the target named with COMPILES. Nothing while CORVELLA_PRECOMPILE_HEADERS
+# is off, nor in a fuzz build.
 set_property(GLOBAL PROPERTY corvella_pch_family_core ${corvella_pch_standard})
 set_property(GLOBAL PROPERTY corvella_pch_family_host ${corvella_pch_system})
 set_property(GLOBAL PROPERTY corvella_pch_family_app ${corvella_pch_system} ${corvella_pch_qt_widgets})
@@ -34,29 +34,19 @@ set_property(GLOBAL PROPERTY corvella_pch_family_core-tests ${corvella_pch_stand
 set_property(GLOBAL PROPERTY corvella_pch_family_tests
              ${corvella_pch_system} ${corvella_pch_qt_widgets} ${corvella_pch_gtest})
 
-function(corvella_precompile_headers target family)
+function(corvella_precompiled_headers target mode family)
     if(NOT CORVELLA_PRECOMPILE_HEADERS OR CORVELLA_BUILD_FUZZERS)
         return()
     endif()
     get_property(headers GLOBAL PROPERTY corvella_pch_family_${family})
-    if(NOT headers)
-        message(FATAL_ERROR "corvella_precompile_headers(${target}): no family ${family}")
-    endif()
     get_property(owner GLOBAL PROPERTY corvella_pch_owner_${family})
-    if(owner)
-        message(FATAL_ERROR "corvella_precompile_headers(${target}): ${owner} already compiles ${family}")
+    if(mode STREQUAL "COMPILES" AND headers AND NOT owner)
+        target_precompile_headers(${target} PRIVATE ${headers})
+        set_property(GLOBAL PROPERTY corvella_pch_owner_${family} ${target})
+    elseif(mode STREQUAL "REUSES" AND owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        message(FATAL_ERROR "corvella_precompiled_headers(${target} ${mode} ${family}): the family is "
+                            "unknown, compiled already (by '${owner}'), or not compiled yet")
     endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
-    set_property(GLOBAL PROPERTY corvella_pch_owner_${family} ${target})
-endfunction()
-
-function(corvella_reuse_precompiled_headers target family)
-    if(NOT CORVELLA_PRECOMPILE_HEADERS OR CORVELLA_BUILD_FUZZERS)
-        return()
-    endif()
-    get_property(owner GLOBAL PROPERTY corvella_pch_owner_${family})
-    if(NOT owner)
-        message(FATAL_ERROR "corvella_reuse_precompiled_headers(${target}): nothing compiles ${family} yet")
-    endif()
-    target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
