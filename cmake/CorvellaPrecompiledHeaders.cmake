@@ -9,7 +9,16 @@
 # ccache caches both the header's compilation and every source built on it; the launcher sets the
 # sloppiness that needs (cmake/ccache-launcher.in).
 
-option(CORVELLA_PRECOMPILE_HEADERS "Precompile the standard library's, Qt's and GoogleTest's headers per layer" ON)
+# On by default in debug builds (the test preset) only: in an optimised build GCC 12 then reports
+# its false alarms about the standard library's inlined code (-Warray-bounds in std::string's
+# operator+) that it keeps quiet when the same header is included as a system header.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(corvella_pch_default ON)
+else()
+    set(corvella_pch_default OFF)
+endif()
+option(CORVELLA_PRECOMPILE_HEADERS "Precompile the standard library's, Qt's and GoogleTest's headers per layer"
+       ${corvella_pch_default})
 
 set(corvella_pch_standard
     <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <set> <string>
