@@ -5,6 +5,7 @@
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
@@ -29,14 +30,7 @@
 namespace corvella {
 
 WindowEnvironment AppComposition::windowEnvironment() {
-    return {.permissions = permissions(),
-            .stageManager = stageManager(),
-            .workspace = host_.workspace,
-            .accessibility = host_.accessibility,
-            .windowServer = host_.windowServer,
-            .mainQueue = host_.mainQueue,
-            .clock = host_.clock,
-            .log = host_.log};
+    return ServiceBundles::windows(host_, permissions(), stageManager());
 }
 
 AlwaysOnTopController& AppComposition::alwaysOnTop() {

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Extract/ExtractServices.h"
 #include "CorvellaApp/QuickConvert/QuickConvertServices.h"
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "CorvellaApp/Windows/WindowEnvironment.h"
 #include "Host/Host.h"
 
 // The bundles of services the features take, filled from the whole host. The bundles hold
@@ -42,6 +43,19 @@ inline SystemViewModel::Services system(host::Host& host) {
             .mainQueue = host.mainQueue,
             .workspace = host.workspace,
             .processes = host.processes};
+}
+
+// What the window tools stand on: the host's desktop services with these permissions and stage
+// manager.
+inline WindowEnvironment windows(host::Host& host, Permissions& permissions, StageManager& stageManager) {
+    return {.permissions = permissions,
+            .stageManager = stageManager,
+            .workspace = host.workspace,
+            .accessibility = host.accessibility,
+            .windowServer = host.windowServer,
+            .mainQueue = host.mainQueue,
+            .clock = host.clock,
+            .log = host.log};
 }
 
 } // namespace corvella::ServiceBundles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/App/ServiceBundles.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
@@ -52,14 +53,7 @@ inline MenuBarStatsViewModel::Dependencies menuBarStatsOf(host::SimulatedHost& s
 // The window tools' environment over the simulated host, with these permissions and stage manager.
 inline WindowEnvironment windowEnvironmentOf(host::SimulatedHost& sim, Permissions& permissions,
                                              StageManager& stageManager) {
-    return {.permissions = permissions,
-            .stageManager = stageManager,
-            .workspace = sim.workspace,
-            .accessibility = sim.accessibility,
-            .windowServer = sim.windowServer,
-            .mainQueue = sim.mainQueue,
-            .clock = sim.clock,
-            .log = sim.log};
+    return ServiceBundles::windows(sim.host(), permissions, stageManager);
 }
 
 // A fixture's base: the settings model over a database in memory, the permissions and the stage
