@@ -22,14 +22,15 @@ public:
 
 } // namespace MadeOnceGuard
 
-// One object, made once on first use (from any thread) and never destroyed. A debug build refuses
-// a cycle in the making (see MadeOnceGuard::Making) instead of waiting forever in it.
+// One object, made once on first use (from any thread) and never destroyed. Every build refuses a
+// cycle in the making (see MadeOnceGuard::Making) instead of waiting forever in it; the check costs
+// only while the object is not made yet.
 template <class T> class MadeOnce {
 public:
     template <class Make> T& get(Make&& make) {
-#ifndef NDEBUG
+        if (T* made = object_.load(std::memory_order_acquire))
+            return *made;
         const MadeOnceGuard::Making making(this, typeid(T));
-#endif
         std::call_once(once_, [&] { object_.store(make(), std::memory_order_release); });
         return *object_.load(std::memory_order_relaxed);
     }

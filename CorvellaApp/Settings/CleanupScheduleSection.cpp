@@ -30,10 +30,11 @@ const QColor orange(0xff, 0x95, 0x00);
 constexpr std::int64_t firstDayOfMonth = 1;
 constexpr std::int64_t lastDayOfMonth = 28;
 
+// The skipped locations by their names in the interface language, as the location list shows them.
 QString joined(const std::vector<std::string>& names) {
     QStringList list;
     for (const std::string& name : names)
-        list << QString::fromStdString(name);
+        list << JunkTargetText::name(name);
     return list.join(QStringLiteral(", "));
 }
 

@@ -48,7 +48,11 @@ constexpr const char* context = "corvella::JunkTargetText";
 } // namespace
 
 QString name(const JunkTarget& target) {
-    return QCoreApplication::translate(context, target.name.c_str());
+    return name(target.name);
+}
+
+QString name(const std::string& storedName) {
+    return QCoreApplication::translate(context, storedName.c_str());
 }
 
 QString detail(const JunkTarget& target, const std::string& homeDirectory) {

@@ -54,7 +54,6 @@ TEST(MadeOnceTest, AnObjectIsMadeOnceWhoeverAsksAndWhatItAsksForIsMadeFirst) {
     delete settings.ifMade();
 }
 
-#ifndef NDEBUG
 struct Navigation {};
 
 // Two objects that each ask for the other while being made, as two accessors of the composition
@@ -94,7 +93,6 @@ TEST(MadeOnceDeathTest, ACycleInTheMakingEndsTheProgramNamingEachObjectOnTheWay)
         },
         "a cycle in the making of the program's objects: .*Settings, which asks for .*Settings\n");
 }
-#endif
 
 } // namespace
 } // namespace corvella

@@ -196,6 +196,18 @@ TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {
               "Last run 3 days ago: moved 1.2 MB to the Trash from 3 locations.");
 }
 
+// The run stored its skipped locations by their English names; the line names them as the
+// location list does, in the interface language, and a name of the user's own stays as it is.
+TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesSkippedLocationsInTheChosenLanguage) {
+    test::ScopedInterfaceLanguage language;
+    language.use("vi");
+    const Date now{1'765'000'000};
+    const SchedulerStateStore::CleanupRun skipped{
+        now.addingSeconds(-30 * 3600), 500, 4, {"Logs", "npm cache", "My own folder"}};
+    const QString line = CleanupScheduleSection::lastRunText(skipped, now, QLocale(QStringLiteral("vi")));
+    EXPECT_TRUE(line.endsWith(QStringLiteral("Nhật ký, Bộ nhớ đệm npm, My own folder."))) << line.toStdString();
+}
+
 TEST_F(CleanupScheduleSectionTest, TheFooterTellsWhenTheSettingsWereImported) {
     test::execute(*queue, std::string("INSERT INTO app_settings(key, value) VALUES ('") +
                               PulseKiteSettingsImporter::importedAtKey + "', '1700000000')");
