@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Writes CorvellaApp/start-order.txt: the functions of the corvella executable that a first start
-# runs, up to its window and the second after it, as the names of the sections the compiler puts
-# them in, in the order they first ran. The optimised builds compile each function into a section
-# of its own and have gold place these together, so a start touches about a megabyte of the
-# executable's code instead of pages spread over all of it (each page fault maps its neighbours
-# too). Run it again when the start's code has changed much; a name no longer in the program is
-# passed over by the linker.
+# runs, up to its window and the second after it, by their symbol names, in the order they first
+# ran. The optimised builds compile each function into a section of its own and have lld place the
+# sections of these first, in this order (tests/StartOrder checks the linked program), so a start
+# touches about a megabyte of the executable's code instead of pages spread over all of it (each
+# page fault maps its neighbours too). Run it again when the start's code has changed much; a name
+# no longer in the program is passed over by the linker.
 #
 # The start runs under valgrind's callgrind (about 40 seconds) in a fresh home with a session bus of
 # its own on a private display, as bench/start.sh starts it.
@@ -49,18 +49,17 @@ awk -v program="$program" '
     /^fn=/  { name = named(substr($0, 4), functions)
               # Clones callgrind tells apart by recursion depth ("'\''2") are the same code.
               sub(/'\''[0-9]+$/, "", name)
-              if (object == program && name !~ /^0x/ && !(name in seen)) { seen[name] = 1; print name } }
+              # "(below main)" and the like are callgrind'\''s names for code it has no symbol of.
+              if (object == program && name !~ /^0x/ && name !~ /^\(/ && !(name in seen)) { seen[name] = 1; print name } }
 ' "$work/profile" >"$work/order"
-# gold orders input sections by name: a function compiled alone is in ".text.<name>", or in
-# ".text.startup.<name>" when the compiler knows it runs once at start (main, static initialisers).
 # A constructor or destructor is one piece of code under two names (complete and base object,
-# C1/C2 and D1/D2, also of templates), in the section of the second, while callgrind may name it by
-# either: both go in.
+# C1/C2 and D1/D2, also of templates), while callgrind may name it by either and the program may
+# hold only one of them: both go in.
 awk '{ names[1] = $0; count = 1
        if (match($0, /[CD][12][EI]/)) {
            other = substr($0, RSTART + 1, 1) == "1" ? "2" : "1"
            names[++count] = substr($0, 1, RSTART) other substr($0, RSTART + 2)
        }
-       for (i = 1; i <= count; i++) { print ".text." names[i]; print ".text.startup." names[i] } }' \
+       for (i = 1; i <= count; i++) if (!(names[i] in seen)) { seen[names[i]] = 1; print names[i] } }' \
     "$work/order" >CorvellaApp/start-order.txt
 echo "start-order: $(wc -l <"$work/order") functions written to CorvellaApp/start-order.txt"

@@ -158,11 +158,16 @@ std::vector<ProcessFootprint> LinuxMemoryMonitor::footprints() const {
             footprint.executablePath = program.string();
         std::optional<std::string> group = applicationGroup(folder);
         if (group) {
-            const std::optional<std::string> stat = KernelFile::read(folder / "stat");
-            const std::optional<std::uint64_t> start = stat ? ProcessFiles::startTicks(*stat) : std::nullopt;
             Oldest& first = oldest[*group];
-            if (start && (*start < first.start || (*start == first.start && pid < first.pid)))
-                first = {*start, pid};
+            // Each optional is tested where it is made: GCC 14's optimiser otherwise takes the value
+            // of a conditionally made one for possibly unset (-Wmaybe-uninitialized).
+            if (const std::optional<std::string> stat = KernelFile::read(folder / "stat")) {
+                if (const std::optional<std::uint64_t> start = ProcessFiles::startTicks(*stat)) {
+                    const std::uint64_t ticks = *start;
+                    if (ticks < first.start || (ticks == first.start && pid < first.pid))
+                        first = {ticks, pid};
+                }
+            }
         }
         result.push_back(std::move(footprint));
         groups.push_back(std::move(group));

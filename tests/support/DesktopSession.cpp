@@ -4,6 +4,8 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
@@ -70,6 +72,24 @@ void endSharedSessions() {
     sharedSessions().sessions.clear();
 }
 
+// The program whose presence tells that a desktop's packages are installed here.
+std::optional<std::string> desktopProgram(const std::string& desktop) {
+    if (desktop == "GNOME Shell")
+        return "gnome-shell";
+    if (desktop == "KDE Plasma")
+        return "plasmashell";
+    return std::nullopt;
+}
+
+// A desktop that is installed here but whose session did not come up fails the test that asked
+// for it (the caller then skips the rest of it): only a desktop that is not installed skips its
+// tests, so that a run on a machine with the desktops never counts a broken session as passed.
+void failWhereInstalled(const std::string& desktop, const std::string& reason) {
+    const auto program = desktopProgram(desktop);
+    if (program && host::LinuxChildProcesses().findExecutable(*program))
+        ADD_FAILURE() << reason << "\n(" << desktop << " is installed here: its session must come up)";
+}
+
 } // namespace
 
 std::string kindName(DesktopSession::Kind kind) {
@@ -84,6 +104,7 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     if (const auto found = state.sessions.find(key); found != state.sessions.end())
         return found->second.get();
     if (const auto failed = state.failures.find(key); failed != state.failures.end()) {
+        failWhereInstalled(desktop, failed->second);
         if (whyNot)
             *whyNot = failed->second;
         return nullptr;
@@ -100,6 +121,7 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     if (!session->start(&reason)) {
         reason = desktop + " (" + kindName(kind) + ") cannot start here: " + reason;
         state.failures[key] = reason;
+        failWhereInstalled(desktop, reason);
         if (whyNot)
             *whyNot = reason;
         return nullptr;

@@ -105,7 +105,9 @@ protected:
 
     // The one session of `desktop` and `kind` in this test process, made by `make` and started at
     // the first call, ended at exit; nullptr (and *whyNot) when it cannot start. A session that
-    // failed to start is not tried again.
+    // failed to start is not tried again. Where the desktop is installed ("GNOME Shell": gnome-shell
+    // on the PATH, "KDE Plasma": plasmashell), a session that cannot start also fails the running
+    // test, at each call: its callers skip, and only a desktop that is not installed is skipped.
     static DesktopSession* shared(const std::string& desktop, Kind kind,
                                   const std::function<std::unique_ptr<DesktopSession>()>& make,
                                   std::string* whyNot);

@@ -49,7 +49,10 @@ inline void expectNoLeftoversOfAKilledSession(
     if (const char* mark = std::getenv(markVariable)) {
         std::string whyNot;
         const auto home = startSession(&whyNot);
-        std::ofstream(mark) << (home ? "home " + home->string() : "skip " + whyNot);
+        // A session that did not come up failed the test (where its desktop is installed) or not.
+        std::ofstream(mark) << (home                                ? "home " + home->string()
+                                : ::testing::Test::HasFailure() ? "fail " + whyNot
+                                                                    : "skip " + whyNot);
         kill(getpid(), SIGKILL);
     }
     const TemporaryDirectory folder;
@@ -73,6 +76,8 @@ inline void expectNoLeftoversOfAKilledSession(
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was to kill itself";
 
     const std::string told = host::KernelFile::read(mark).value_or("");
+    if (told.starts_with("fail "))
+        FAIL() << told.substr(5);
     if (told.starts_with("skip "))
         GTEST_SKIP() << told.substr(5);
     ASSERT_TRUE(told.starts_with("home ")) << told;

@@ -25,6 +25,8 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -65,6 +67,157 @@ signals:
 
 private:
     QStringList items_;
+};
+
+// A menu client that keeps the entries by id, as GNOME's indicator extension does: it reads the
+// layout with the entries' kinds only, asks for the properties of the entries it has not seen, and
+// learns of every other change from the item's signals (ItemsPropertiesUpdated, LayoutUpdated).
+class IdKeepingMenuClient : public QObject {
+    Q_OBJECT
+
+public:
+    struct Entry {
+        QVariantMap properties;
+        std::vector<int> children;
+    };
+
+    IdKeepingMenuClient(QDBusConnection connection, QString service, QString path)
+        : connection_(std::move(connection)), service_(std::move(service)), path_(std::move(path)) {
+        connection_.connect(service_, path_, interface(), QStringLiteral("LayoutUpdated"), this,
+                            SLOT(layoutUpdated(QDBusMessage)));
+        connection_.connect(service_, path_, interface(), QStringLiteral("ItemsPropertiesUpdated"), this,
+                            SLOT(propertiesUpdated(QDBusMessage)));
+        readLayout();
+    }
+    ~IdKeepingMenuClient() override {
+        connection_.disconnect(service_, path_, interface(), QStringLiteral("LayoutUpdated"), this,
+                               SLOT(layoutUpdated(QDBusMessage)));
+        connection_.disconnect(service_, path_, interface(), QStringLiteral("ItemsPropertiesUpdated"), this,
+                               SLOT(propertiesUpdated(QDBusMessage)));
+    }
+
+    // The labels the client shows, in order, a submenu's after its own; disabled ones marked so.
+    QStringList shown() const { return shownUnder(0); }
+    // The id of the entry the client shows with `label`, 0 when none.
+    int idOf(const QString& label) const {
+        for (const auto& [id, entry] : entries_)
+            if (entry.properties.value(QStringLiteral("label")).toString() == label)
+                return id;
+        return 0;
+    }
+    // What the desktop does when the menu opens: AboutToShow on its top level, the layout read again
+    // when that says it changed.
+    void aboutToShow() {
+        const QDBusMessage reply = call(QStringLiteral("AboutToShow"), {0});
+        if (!reply.arguments().isEmpty() && reply.arguments().first().toBool())
+            readLayout();
+    }
+    QDBusMessage call(const QString& method, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service_, path_, interface(), method);
+        message.setArguments(arguments);
+        return connection_.call(message, QDBus::Block, 5000);
+    }
+    int layoutSignals = 0;
+    int propertySignals = 0;
+
+public slots:
+    void layoutUpdated(const QDBusMessage&) {
+        ++layoutSignals;
+        readLayout();
+    }
+    void propertiesUpdated(const QDBusMessage& message) {
+        ++propertySignals;
+        const QDBusArgument updated = message.arguments().at(0).value<QDBusArgument>();
+        updated.beginArray();
+        while (!updated.atEnd()) {
+            int id = 0;
+            QVariantMap properties;
+            updated.beginStructure();
+            updated >> id >> properties;
+            updated.endStructure();
+            if (const auto found = entries_.find(id); found != entries_.end())
+                for (auto property = properties.begin(); property != properties.end(); ++property)
+                    found->second.properties.insert(property.key(), property.value());
+        }
+        updated.endArray();
+    }
+
+private:
+    static QString interface() { return QStringLiteral("com.canonical.dbusmenu"); }
+
+    QStringList shownUnder(int id) const {
+        QStringList labels;
+        const auto found = entries_.find(id);
+        if (found == entries_.end())
+            return labels;
+        for (const int child : found->second.children) {
+            const Entry& entry = entries_.at(child);
+            if (entry.properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")) {
+                labels << QStringLiteral("—");
+                continue;
+            }
+            QString label = entry.properties.value(QStringLiteral("label")).toString();
+            if (!entry.properties.value(QStringLiteral("enabled"), true).toBool())
+                label += QStringLiteral(" (disabled)");
+            labels << label;
+            labels << shownUnder(child);
+        }
+        return labels;
+    }
+
+    void readLayout() {
+        const QDBusMessage reply = call(QStringLiteral("GetLayout"),
+                                        {0, -1, QStringList{QStringLiteral("type"), QStringLiteral("children-display")}});
+        if (reply.arguments().size() != 2)
+            return;
+        std::vector<int> fresh;
+        (void)take(reply.arguments().at(1).value<QDBusArgument>(), fresh);
+        if (!fresh.empty()) {
+            QDBusMessage group = QDBusMessage::createMethodCall(service_, path_, interface(),
+                                                                QStringLiteral("GetGroupProperties"));
+            group << QVariant::fromValue(QList<int>(fresh.begin(), fresh.end())) << QStringList();
+            const QDBusMessage properties = connection_.call(group, QDBus::Block, 5000);
+            const QDBusArgument list = properties.arguments().value(0).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                int id = 0;
+                QVariantMap values;
+                list.beginStructure();
+                list >> id >> values;
+                list.endStructure();
+                entries_[id].properties.insert(values);
+            }
+            list.endArray();
+        }
+    }
+
+    // Takes in one layout node, its id returned: a known entry keeps its properties, a new one is
+    // listed in `fresh`.
+    int take(const QDBusArgument& node, std::vector<int>& fresh) {
+        node.beginStructure();
+        int id = 0;
+        QVariantMap properties;
+        node >> id >> properties;
+        if (entries_.count(id) == 0 && id != 0)
+            fresh.push_back(id);
+        entries_[id].properties.insert(properties);
+        std::vector<int> children;
+        node.beginArray();
+        while (!node.atEnd()) {
+            QDBusVariant child;
+            node >> child;
+            children.push_back(take(child.variant().value<QDBusArgument>(), fresh));
+        }
+        node.endArray();
+        node.endStructure();
+        entries_[id].children = std::move(children);
+        return id;
+    }
+
+    QDBusConnection connection_;
+    QString service_;
+    QString path_;
+    std::map<int, Entry> entries_;
 };
 
 // The helper with the display and the bus it is to use.
@@ -588,6 +741,161 @@ private:
     QString name_;
     QDBusConnection connection_;
 };
+
+// The labels of a full, fresh read of the menu: what a client keeping entries by id must show.
+QStringList freshMenu(WatcherOnBus& host, const QString& menuPath) {
+    const QDBusMessage layout = host.call(menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                          QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    QStringList labels;
+    if (layout.arguments().size() != 2)
+        return labels;
+    std::function<void(const QDBusArgument&, bool)> walk = [&](const QDBusArgument& node, bool top) {
+        node.beginStructure();
+        int id = 0;
+        QVariantMap properties;
+        node >> id >> properties;
+        if (!top) {
+            if (properties.value(QStringLiteral("type")).toString() == QLatin1String("separator"))
+                labels << QStringLiteral("—");
+            else
+                labels << properties.value(QStringLiteral("label")).toString() +
+                              (properties.value(QStringLiteral("enabled"), true).toBool() ? QString()
+                                                                                           : QStringLiteral(" (disabled)"));
+        }
+        node.beginArray();
+        while (!node.atEnd()) {
+            QDBusVariant child;
+            node >> child;
+            walk(child.variant().value<QDBusArgument>(), false);
+        }
+        node.endArray();
+        node.endStructure();
+    };
+    walk(layout.arguments().at(1).value<QDBusArgument>(), true);
+    return labels;
+}
+
+// A desktop that keeps the menu's entries by id shows the menu as it is after Keep Awake is turned
+// on, when "Turn Off" joins the submenu, and again after it is turned off: every entry once, each
+// with its own label and state, and the entry chosen by its id does what its label says.
+TEST(StatusItemTrayTest, AClientKeepingEntriesByIdShowsTheMenuAsItIsWhenKeepAwakeComesAndGoes) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    WatcherOnBus host(bus.address(), QStringLiteral("statusItemIdKeeping"));
+    ASSERT_TRUE(host.start());
+    Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+    ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+    ASSERT_TRUE(test::waitFor([&] { return !host.item().isEmpty(); }, waitMilliseconds)) << "never registered";
+    const QString menuPath = QStringLiteral("/MenuBar");
+
+    IdKeepingMenuClient client(host.connection(), host.item(), menuPath);
+    client.aboutToShow();
+    const QStringList before = client.shown();
+    ASSERT_EQ(before, freshMenu(host, menuPath));
+    ASSERT_TRUE(before.contains(QStringLiteral("Show Corvella")));
+    ASSERT_FALSE(before.contains(QStringLiteral("Turn Off")));
+
+    // Keep Awake on, from the menu; then the menu opens again.
+    const int untilTurnedOff = client.idOf(QStringLiteral("Until turned off"));
+    ASSERT_NE(untilTurnedOff, 0);
+    client.call(QStringLiteral("Event"),
+                {untilTurnedOff, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            client.aboutToShow();
+            return freshMenu(host, menuPath).contains(QStringLiteral("Turn Off"));
+        },
+        waitMilliseconds))
+        << "Keep Awake never came on";
+    const QStringList on = freshMenu(host, menuPath);
+    EXPECT_TRUE(test::waitFor([&] { return client.shown() == on; }, waitMilliseconds))
+        << "the client shows\n" << client.shown().join(QStringLiteral(", ")).toStdString() << "\nthe menu is\n"
+        << on.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(on.count(QStringLiteral("Quit Corvella")), 1);
+    EXPECT_TRUE(on.contains(QStringLiteral("Show Corvella")));
+    EXPECT_TRUE(on.contains(QStringLiteral("Settings…")));
+    EXPECT_GT(client.layoutSignals, 0) << "entries came without a LayoutUpdated";
+
+    // Off again, by the id the client has for "Turn Off".
+    client.call(QStringLiteral("Event"), {client.idOf(QStringLiteral("Turn Off")), QStringLiteral("clicked"),
+                                          QVariant::fromValue(QDBusVariant(0)), 0u});
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            client.aboutToShow();
+            return !freshMenu(host, menuPath).contains(QStringLiteral("Turn Off"));
+        },
+        waitMilliseconds))
+        << "Keep Awake never went off";
+    EXPECT_TRUE(test::waitFor([&] { return client.shown() == before; }, waitMilliseconds))
+        << client.shown().join(QStringLiteral(", ")).toStdString();
+}
+
+// The desktop's extension tries methods of its own before the protocol's, and falls back only on
+// the bus's "unknown method"; the item names itself to screen readers; an Activate that comes while
+// the desktop shows the menu (the first press of a double click opened it) opens the panel once the
+// menu has closed.
+TEST(StatusItemTrayTest, UnknownMethodsAreUnknownTheIconIsDescribedAndAnActivateUnderTheMenuOpensThePanelAfterIt) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    WatcherOnBus host(bus.address(), QStringLiteral("statusItemUnknown"));
+    ASSERT_TRUE(host.start());
+    Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+    ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+    ASSERT_TRUE(test::waitFor([&] { return !host.item().isEmpty(); }, waitMilliseconds)) << "never registered";
+    const QString itemPath = QStringLiteral("/StatusNotifierItem");
+    const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+    const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+    const struct {
+        const char* path;
+        const char* interface;
+        const char* method;
+        QVariantList arguments;
+    } unknown[] = {
+        {"/StatusNotifierItem", "org.kde.StatusNotifierItem", "XAyatanaSecondaryActivate", {0u}},
+        {"/StatusNotifierItem", "org.kde.StatusNotifierItem", "NoSuchMethod", {}},
+        {"/MenuBar", "com.canonical.dbusmenu", "NoSuchMethod", {}},
+        {"/StatusNotifierItem", "org.example.Other", "Activate", {0, 0}},
+    };
+    for (const auto& call : unknown) {
+        const QDBusMessage reply = host.call(QString::fromLatin1(call.path), QString::fromLatin1(call.interface),
+                                             QString::fromLatin1(call.method), call.arguments);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << call.method;
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) << call.method;
+    }
+    const QDBusMessage missing =
+        host.call(itemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                  {itemInterface, QStringLiteral("NoSuchProperty")});
+    EXPECT_EQ(missing.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+    // Introspection still answers.
+    EXPECT_EQ(host.call(itemPath, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"),
+                        {})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    for (const char* name : {"IconAccessibleDesc", "AttentionAccessibleDesc"})
+        EXPECT_EQ(property(host.connection(), host.item(), itemPath, itemInterface, QString::fromLatin1(name))
+                      .toString(),
+                  QStringLiteral("Corvella status icon"))
+            << name;
+
+    // The menu opens at the first press, Activate comes at the release: the panel waits for the menu.
+    const QString menuPath = QStringLiteral("/MenuBar");
+    const auto event = [&](const char* what) {
+        host.call(menuPath, menuInterface, QStringLiteral("Event"),
+                  {0, QString::fromLatin1(what), QVariant::fromValue(QDBusVariant(0)), 0u});
+    };
+    event("opened");
+    ASSERT_EQ(host.call(itemPath, itemInterface, QStringLiteral("Activate"), {100, 10}).type(),
+              QDBusMessage::ReplyMessage);
+    // The item has had its Activate; the panel is not shown under the menu.
+    EXPECT_EQ(helper.count(QStringLiteral("panel shown")), 0);
+    event("closed");
+    EXPECT_TRUE(helper.waitForLine(QStringLiteral("panel shown"))) << helper.output().toStdString();
+}
 
 TEST(StatusItemTrayTest, TheItemGivesItsGlyphByNameAndActivateOrItsMenuOpensThePanel) {
     test::PrivateXServer display;
