@@ -76,8 +76,9 @@ TEST(HomeFilesTest, AnUpdateChangesTheTextThatIsThereWhenItWrites) {
     const auto file = folder.write("apps/mimeinfo.cache", "one\n");
     int calls = 0;
     const auto updated = host::HomeFiles::update(file, [&](const std::optional<std::string>& current) {
-        if (++calls == 1) // another writer replaces the file meanwhile
+        if (++calls == 1) { // another writer replaces the file meanwhile
             EXPECT_TRUE(host::HomeFiles::replace(file, "one\nother\n"));
+        }
         return current.value_or("") + "mine\n";
     });
     ASSERT_TRUE(updated) << updated.text();
