@@ -27,7 +27,7 @@ std::optional<std::string> information(const ExtractServices& system, const std:
         return failed(made.text());
     const std::shared_ptr<host::Pipe> output = *made;
     const auto started =
-        system.childProcesses.start(host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true});
+        system.childProcesses.start(host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true, {}, {}, true});
     output->closeWrite();
     if (!started)
         return failed(started.text());

@@ -22,6 +22,11 @@ struct SevenZipProgress {
 // What the program sends the 7-Zip console program and how it reads its answers back.
 namespace SevenZip {
 
+// The names the 7-Zip console program is installed under, in the order they are looked for: "7zz"
+// (the one program 7-Zip's own Linux builds ship, and Debian's 7zip up to 22.01), then "7z" (what
+// Debian's 7zip installs from 23 on, beside 7za and 7zr, which read fewer formats).
+inline constexpr std::string_view programNames[] = {"7zz", "7z"};
+
 // A normal extraction of `archive` into `output`; `type` may carry ".split".
 std::vector<std::string> extractArguments(const std::string& type, const std::string& archive,
                                           const std::string& output, int threads);

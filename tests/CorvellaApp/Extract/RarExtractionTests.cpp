@@ -6,6 +6,7 @@
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/RarFixtures.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SimulatedServices.h"
@@ -150,7 +151,11 @@ TEST_F(RarExtractionTest, StoredArchivesOfEitherLayoutAreExtractedConfinedAndPla
     // bsdtar ran confined where bubblewrap can confine it, and 7-Zip never ran to extract.
     const auto programs = programsRun();
     EXPECT_EQ(std::count_if(programs.begin(), programs.end(),
-                            [](const std::string& p) { return p == "confined 7zz" || p == "7zz x"; }),
+                            [](const std::string& p) {
+                                return std::ranges::any_of(SevenZip::programNames, [&p](std::string_view name) {
+                                    return p == "confined " + std::string(name) || p == std::string(name) + " x";
+                                });
+                            }),
               0);
     const bool confined = std::count(programs.begin(), programs.end(), "confined bsdtar") == 3;
     const bool unconfined = std::count(programs.begin(), programs.end(), "bsdtar -x") == 3;
@@ -419,7 +424,7 @@ TEST_F(RarExtractionTest, ASevenZipWithARarHandlerIsPreferred) {
                              "  printf 'Formats:\\n    ...F......  Rar      rar r00   R a r ! 1A 07 00\\n'\n"
                              "  exit 0\n"
                              "fi\n"
-                             "exec /usr/bin/7zz \"$@\"\n";
+                             "exec " + test::sevenZipCommand() + " \"$@\"\n";
     fs::permissions(helper, fs::perms::owner_all);
     auto& sim = test::simulatedHost();
     sim.childProcesses.placeExecutable("7zz", helper);

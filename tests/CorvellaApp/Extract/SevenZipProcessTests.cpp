@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SimulatedServices.h"
 
@@ -321,7 +322,7 @@ TEST_F(SevenZipProcessTest, WithNoDescriptorLeftForItsPipesTheRunFailsWithTheSys
 
 namespace {
 
-// The real 7zz under the real bubblewrap. 7-Zip writes an entry "dir/evil.txt" through a link
+// The real 7-Zip under the real bubblewrap. 7-Zip writes an entry "dir/evil.txt" through a link
 // "dir" that already stands in its output folder (as one made by an earlier entry would): run
 // unconfined it lands outside; confined, the write is refused and nothing appears outside.
 TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThroughALink) {
@@ -345,7 +346,7 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
 
     test::simulatedHost().childProcesses.placeExecutable("bwrap", std::nullopt);
     const auto [plain, plainStatus] = runInto(folder.file("plain"));
-    EXPECT_EQ(plain.filename(), "7zz");
+    EXPECT_EQ(plain.filename(), test::sevenZipProgram().value_or("7zz").filename());
     ASSERT_TRUE(fs::exists(outside / "evil.txt")) << "unconfined, 7-Zip follows the link";
     fs::remove(outside / "evil.txt");
 
@@ -363,11 +364,12 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
 TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolder) {
     test::TemporaryDirectory folder;
     namespace fs = std::filesystem;
-    if (!fs::exists("/usr/bin/bwrap") || !fs::exists("/usr/bin/7zz"))
+    const auto installed = test::sevenZipProgram();
+    if (!fs::exists("/usr/bin/bwrap") || !installed)
         GTEST_SKIP() << "bubblewrap or 7-Zip is not installed";
     const fs::path own = folder.file("tools");
     fs::create_directories(own);
-    fs::copy_file("/usr/bin/7zz", own / "7zz");
+    fs::copy_file(*installed, own / "7zz");
     test::simulatedHost().childProcesses.placeExecutable("7zz", own / "7zz");
     test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
     const fs::path archive = folder.file("evil.zip");

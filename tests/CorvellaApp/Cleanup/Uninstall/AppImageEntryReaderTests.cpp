@@ -7,6 +7,7 @@
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -48,12 +49,12 @@ protected:
     void SetUp() override {
         if (!fs::exists(squashfsTool))
             GTEST_SKIP() << "mksquashfs (squashfs-tools) is missing";
-        if (!processes.findExecutable("7zz"))
-            GTEST_SKIP() << "7-Zip (7zz) is missing";
+        if (!test::sevenZipProgram())
+            GTEST_SKIP() << "7-Zip is missing";
     }
 
     AppImageEntryReader reader(double timeoutSeconds = 10) {
-        return AppImageEntryReader(processes, commands, log, processes.findExecutable("7zz")->string(),
+        return AppImageEntryReader(processes, commands, log, test::sevenZipProgram()->string(),
                                    timeoutSeconds);
     }
     AppUninstaller uninstaller() {
@@ -398,7 +399,7 @@ TEST_F(AppImageEntryTest, SevenZipRunsConfinedAndBounded) {
                   arguments.end());
         EXPECT_EQ(std::find(arguments.begin(), arguments.end(), "--bind"), arguments.end());
     } else {
-        EXPECT_EQ(commands.ran[0].executable, processes.findExecutable("7zz")->string());
+        EXPECT_EQ(commands.ran[0].executable, test::sevenZipProgram()->string());
         EXPECT_FALSE(log.lines().empty());
     }
 
