@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
                                  machine.paths,           machine.defaultApplications, machine.workspace,
                                  machine.log};
     // No volume reserve: the test's temporary folder may be on a small volume.
-    const SpaceRule space{.reserve = [](std::int64_t) { return std::int64_t{0}; },
+    const ArchiveExtractor::SpaceRule space{.reserve = [](std::int64_t) { return std::int64_t{0}; },
                           .interval = std::chrono::milliseconds(100),
                           .entryReserve = [](std::int64_t) { return std::int64_t{0}; }};
     std::string verdict;
