@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
+#include "Host/Simulated/SimulatedChildProcesses.h"
 #include "tests/support/SevenZipProgram.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SimulatedServices.h"
@@ -462,3 +463,35 @@ TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
 }
 
 } // namespace
+
+namespace corvella {
+namespace {
+
+// The check of whether bubblewrap can confine runs on a thread of its own through the child
+// processes that asked for it: however soon they end after asking, it never runs on without them
+// (the sanitizers report a use of ended child processes). Each round asks through a launcher of
+// its own, so each starts a check of its own.
+TEST(SevenZipConfinementTest, TheCheckNeverOutlivesTheChildProcessesThatAskedForIt) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/bwrap"))
+        GTEST_SKIP() << "bubblewrap is not installed";
+    test::TemporaryDirectory folder;
+    for (int round = 0; round < 5; ++round) {
+        const fs::path launcher = folder.file("bwrap-" + std::to_string(round));
+        fs::create_symlink("/usr/bin/bwrap", launcher);
+        auto processes = std::make_unique<host::SimulatedChildProcesses>();
+        processes->placeExecutable("bwrap", launcher);
+        processes->prepareConfinement();
+        processes.reset();
+    }
+    // A check that was answered stays the answer of those that asked for it.
+    host::SimulatedChildProcesses processes;
+    processes.placeExecutable("bwrap", "/usr/bin/bwrap");
+    processes.prepareConfinement();
+    const auto first = processes.confined("/usr/bin/true", {}, {});
+    const auto again = processes.confined("/usr/bin/true", {}, {});
+    EXPECT_EQ(first.ok(), again.ok());
+}
+
+} // namespace
+} // namespace corvella
