@@ -55,6 +55,10 @@ struct ProcessLaunch {
     // Descriptors of this process the child keeps open under the same numbers (every other one is
     // closed on exec).
     std::vector<int> inherited = {};
+    // The child is killed when the thread that started it ends, with its process above all: for a
+    // helper whose work is only this process's (an unpacker), never for a program the user runs.
+    // The thread that starts such a child outlives it (it waits for it, or is a lasting one).
+    bool endsWithParent = false;
 };
 
 // A file this process has open that a confined child may read, seen at `path` inside its

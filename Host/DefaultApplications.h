@@ -23,8 +23,11 @@ public:
                                                         const std::string& desktopId) = 0;
     // Keeps the user's own desktop entry `desktopId` holding `text`: writes it only when it is
     // missing or differs, and answers whether it wrote; the failure when it cannot (an
-    // `invalid_argument` for a name that is no desktop entry's). The desktop's index of which
-    // application opens which type is kept listing the entry for the types it names.
+    // `invalid_argument` for a name that is no desktop entry's, an `illegal_byte_sequence` for a
+    // text that is not UTF-8, which the desktop would not read). The desktop's index of which
+    // application opens which type is kept listing the entry for the types it names. Where the
+    // system's folders hold the entry for the same program already (it was installed), none is
+    // written, and the one the program wrote earlier is taken out with its index lines.
     virtual Expected<bool, std::error_code> installDesktopEntry(const std::string& desktopId,
                                                                 const std::string& text) = 0;
 };

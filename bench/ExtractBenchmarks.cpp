@@ -142,9 +142,12 @@ struct Sample {
         fs::create_directories(sevenZip.parent_path());
         fs::create_directories(output);
         for (const auto& [archive, type] : {std::pair{sevenZip, "7z"}, std::pair{zip, "zip"}}) {
-            if (!run("cd " + quoted(source) + " && 7zz a -bso0 -bsp0 -mx1 -t" + type + " " + quoted(archive) +
+            if (!run("cd " + quoted(source) + " && '" +
+                     SevenZipProcess::helperPath(bench::machineHost().paths, bench::machineHost().childProcesses)
+                         .native() +
+                     "' a -bso0 -bsp0 -mx1 -t" + type + " " + quoted(archive) +
                      " . >/dev/null")) {
-                throw std::runtime_error("7zz could not make the sample archive");
+                throw std::runtime_error("7-Zip could not make the sample archive");
             }
             (void)bench::machineHost().extendedAttributes.setValue(
                 archive, ArchiveExtractor::originAddressAttribute, "https://example.org/downloads/sample");
@@ -192,7 +195,7 @@ public:
         if (!process)
             throw std::runtime_error(process.text());
         if ((*process)->waitForExit() != 0)
-            throw std::runtime_error("7zz failed");
+            throw std::runtime_error("7-Zip failed");
     }
 
     // The same command under bubblewrap, confined as the pipeline confines it: the archive
@@ -205,7 +208,7 @@ public:
         if (!process)
             throw std::runtime_error(process.text());
         if ((*process)->waitForExit() != 0)
-            throw std::runtime_error("7zz under bubblewrap failed");
+            throw std::runtime_error("7-Zip under bubblewrap failed");
     }
 
     void pipeline() const {

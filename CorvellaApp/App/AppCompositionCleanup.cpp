@@ -31,7 +31,7 @@ LeftoverPlaces::Folders sessionPlaces(const host::Paths& paths) {
     std::vector<std::string> applicationFolders;
     for (const auto& folder : paths.applicationFolders())
         applicationFolders.push_back(folder.string());
-    return LeftoverPlaces::withFlatpakExports({
+    return LeftoverPlaces::withSystemPrograms(LeftoverPlaces::withFlatpakExports({
         .home = paths.homeDirectory().string(),
         .data = paths.applicationSupportDirectory().string(),
         .config = paths.configurationDirectory().string(),
@@ -40,7 +40,7 @@ LeftoverPlaces::Folders sessionPlaces(const host::Paths& paths) {
         .desktopEntryFolders = std::move(applicationFolders),
         .systemUnitFolders = session.userUnitFolders,
         .systemAutostartFolders = session.autostartFolders,
-    });
+    }));
 }
 
 std::string userFolder(const host::Paths& paths, host::UserFolder folder, const std::string& fallback) {

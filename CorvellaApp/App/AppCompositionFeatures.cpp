@@ -102,18 +102,20 @@ public:
 
     void installServices() override {
         host::Host& system = app_.host();
-        // Both entries share their folder's MIME cache: the conversion entry is kept before the
-        // archive entry's task is posted, so the two never change the cache at once.
-        ConvertEntryInstaller::install(ServiceBundles::quickConvert(system));
+        // The start never waits on the user's folders: the entries are kept on the executor's
+        // pool. The two share their folder's MIME cache, whose writers take turns.
+        ConvertEntryInstaller::installInBackground(ServiceBundles::quickConvert(system));
         // Off the main thread and once the main window is up: learning whether RAR archives open
         // here runs 7-Zip, which the window need not wait for.
         app_.deferUntilWindowShown([extract = ServiceBundles::extract(system)] {
             ArchiveDefaults::installDesktopEntryInBackground(extract);
         });
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
-        if (const auto kept = system.loginItems.keepCurrent(); !kept)
-            system.log.error(host::LogCategory::app,
-                             "the login item could not be brought up to date: " + kept.text());
+        system.executor.pool().post([&system](std::stop_token) {
+            if (const auto kept = system.loginItems.keepCurrent(); !kept)
+                system.log.error(host::LogCategory::app,
+                                 "the login item could not be brought up to date: " + kept.text());
+        });
     }
 
     void startMemoryRelief() override {

@@ -455,14 +455,15 @@ listedContents(const ExtractServices& system, ArchiveFormat format, bool isSplit
 // The unpacked size and number of entries the archive's own directory gives, read straight from
 // the file: a ZIP archive's central directory or a 7z archive's header, a few reads at the file's
 // end instead of a listing run. A stop request ends the reading of a 7z header (which may unpack
-// several MiB), which then fails with `cancelled`.
+// several MiB), which then fails with `cancelled`. `headersFail` tells whether a 7z header's own
+// checksums failed.
 ExtractExpected<std::optional<ArchiveContents>>
-directoryContents(ArchiveFormat format, const host::ReadableFile& file, std::stop_token stop) {
+directoryContents(ArchiveFormat format, const host::ReadableFile& file, std::stop_token stop, bool& headersFail) {
     const auto read = [&file](std::uint64_t offset, std::size_t length) { return file.read(offset, length); };
     if (format == ArchiveFormat::zip)
         return ZipDirectory::contents(file.size(), read);
     if (format == ArchiveFormat::sevenZip) {
-        auto found = SevenZipDirectory::contents(file.size(), read, stop);
+        auto found = SevenZipDirectory::contents(file.size(), read, stop, nullptr, &headersFail);
         if (stop.stop_requested())
             return ExtractFailure::cancelled();
         return found;
@@ -478,12 +479,13 @@ directoryContents(ArchiveFormat format, const host::ReadableFile& file, std::sto
 // an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an unreadable
 // size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's own failure still
 // stands behind it. Fails with `cancelled` when a stop ended the measuring. Returns the contents
-// measured, if any.
+// measured, if any; `headersFail` whether the archive's own checksums found its headers damaged on
+// the way.
 ExtractExpected<std::optional<ArchiveContents>>
 ensureRoom(const ExtractServices& system, ArchiveFormat format, bool isSplit, const std::string& first,
            const host::ReadableFile& firstFile, const std::vector<host::ReadableDescriptor>& parts,
            const host::VolumeSpace& volume, std::int64_t reserve, std::int64_t entryReserve,
-           std::stop_token stop) {
+           std::stop_token stop, bool& headersFail) {
     switch (format) {
     case ArchiveFormat::zip:
     case ArchiveFormat::sevenZip:
@@ -495,7 +497,7 @@ ensureRoom(const ExtractServices& system, ArchiveFormat format, bool isSplit, co
     }
     std::optional<ArchiveContents> contents;
     if (!isSplit && parts.size() == 1) {
-        auto read = directoryContents(format, firstFile, stop);
+        auto read = directoryContents(format, firstFile, stop, headersFail);
         if (!read)
             return read.failure();
         contents = std::move(*read);
@@ -711,6 +713,8 @@ struct Room {
     std::int64_t entryReserve = 0;
     // What the archive's directory or 7-Zip's listing says it holds, where that was measured.
     std::optional<ArchiveContents> listed = {};
+    // The archive's own checksums, read while measuring, found its headers damaged.
+    bool headersFail = false;
 };
 
 // The hidden folder the program writes into.
@@ -876,7 +880,8 @@ ExtractExpected<Room> makeRoom(const ExtractServices& system, const OpenedParts&
         return room;
     }
     auto listed = ensureRoom(system, parts.format, parts.volumes.isSplit, parts.first, parts.firstFile,
-                             parts.descriptors(), *volume, room.reserve, room.entryReserve, stop);
+                             parts.descriptors(), *volume, room.reserve, room.entryReserve, stop,
+                             room.headersFail);
     if (!listed)
         return listed.failure();
     room.listed = std::move(*listed);
@@ -977,6 +982,12 @@ ExtractExpected<Ran> runSevenZip(const ExtractServices& system, const Request& r
     Ran ran{.failure = SevenZip::failure(outcome->status, outcome->errors, parts.readable,
                                          outcome->passwordPrompts > 0)};
     std::optional<ExtractFailure>& failure = ran.failure;
+    // 7-Zip takes a 7z whose start header fails its checksum for no archive at all; the checksum
+    // read here says it is one, damaged.
+    if (failure && failure->kind == ExtractFailure::Kind::notAnArchive && room.headersFail) {
+        system.log.error(host::LogCategory::extract, "7-Zip could not open an archive whose headers fail their checksums");
+        failure = ExtractFailure::damaged();
+    }
     // Nothing written from an archive that lists entries is no success, whatever the status said
     // (a confined 7-Zip whose part could not be shown to it never ran).
     const bool wroteNothing = folderListing(system.fileOperations, staging.path).empty();
@@ -984,8 +995,15 @@ ExtractExpected<Ran> runSevenZip(const ExtractServices& system, const Request& r
         if (auto gone = removedPart(system, parts, request.archive))
             return *gone;
     }
+    // An archive's directory counts the entries the extraction leaves out on purpose as well:
+    // 7-Zip's listing, which does not, tells whether any of them was to be placed.
+    const auto anyToPlace = [&] {
+        const auto listed = listedContents(system, parts.format, parts.volumes.isSplit, parts.first,
+                                           parts.descriptors(), request.stop);
+        return !listed || !*listed || (*listed)->entries > 0;
+    };
     if (!failure && wroteNothing && outcome->refusedLinks.empty() && room.listed &&
-        room.listed->entries > 0) {
+        room.listed->entries > 0 && anyToPlace()) {
         system.log.error(host::LogCategory::extract,
                          "7-Zip wrote nothing of the " + std::to_string(room.listed->entries) +
                              " entries the archive lists; status " + std::to_string(outcome->status));

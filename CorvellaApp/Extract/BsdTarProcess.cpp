@@ -80,7 +80,7 @@ BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
     const std::shared_ptr<host::Pipe> input = std::move(*madeInput);
     const std::shared_ptr<host::Pipe> errors = std::move(*madeErrors);
     auto started = system_.childProcesses.start(host::ProcessLaunch{
-        executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
+        executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment(), {}, true});
     input->closeRead();
     errors->closeWrite();
     if (!started)

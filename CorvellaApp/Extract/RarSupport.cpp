@@ -27,7 +27,7 @@ std::optional<std::string> information(const ExtractServices& system, const std:
         return failed(made.text());
     const std::shared_ptr<host::Pipe> output = *made;
     const auto started =
-        system.childProcesses.start(host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true});
+        system.childProcesses.start(host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true, {}, {}, true});
     output->closeWrite();
     if (!started)
         return failed(started.text());
@@ -59,7 +59,10 @@ bool sevenZipOpensRar(const ExtractServices& system) {
             return known->second;
     }
     const std::optional<std::string> text = information(system, program);
-    const bool opens = text && (SevenZip::listsFormat(*text, "Rar") || SevenZip::listsFormat(*text, "Rar5"));
+    // The formats read the archives' headers; without the codecs that unpack RAR's methods only
+    // stored entries would come out.
+    const bool opens = text && (SevenZip::listsFormat(*text, "Rar") || SevenZip::listsFormat(*text, "Rar5")) &&
+                       (SevenZip::listsCodec(*text, "Rar3") || SevenZip::listsCodec(*text, "Rar5"));
     // A 7-Zip that could not be run is asked again next time.
     if (text) {
         std::lock_guard lock(mutex);

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
 #include "CorvellaApp/Extract/ProgramRun.h"
+#include "CorvellaCore/Extract/SevenZip.h"
 #include "CorvellaCore/Extract/SevenZipErrorLog.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Executor.h"
@@ -68,7 +69,10 @@ std::filesystem::path SevenZipProcess::helperPath(host::Paths& paths, host::Chil
         if (processes.isExecutable(helper))
             return helper;
     }
-    return processes.findExecutable("7zz").value_or("/usr/bin/7zz");
+    for (const std::string_view name : SevenZip::programNames)
+        if (auto found = processes.findExecutable(std::string(name)))
+            return std::move(*found);
+    return "/usr/bin/7zz";
 }
 
 void SevenZipProcess::prepareConfinement(host::ChildProcesses& processes) {
@@ -127,7 +131,8 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
                                state->errorsPipe->writeEnd(),
                                true,
                                {},
-                               inherited_};
+                               inherited_,
+                               true};
     auto started = system_.childProcesses.start(launch);
     // Only the program keeps its ends: otherwise the readers below would never see end of file.
     // They are closed however the start went, so a peer on a shared pipe sees its end and never

@@ -81,7 +81,8 @@ public:
     // has its answer wait for it.
     static void prepareConfinement(host::ChildProcesses& processes);
 
-    // The program that runs: the bundle's helper when there is one, else 7zz from the search path.
+    // The program that runs: the bundle's helper when there is one, else the first of
+    // SevenZip::programNames on the search path. Every user of 7-Zip in the program asks here.
     static std::filesystem::path helperPath(host::Paths& paths, host::ChildProcesses& processes);
     // What is started: the executable and its arguments.
     const std::filesystem::path& executable() const { return executable_; }

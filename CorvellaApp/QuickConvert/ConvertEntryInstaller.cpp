@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
 #include "Host/DefaultApplications.h"
+#include "Host/Executor.h"
 #include "Host/Log.h"
 #include "Host/Paths.h"
 
@@ -29,13 +30,25 @@ std::string entryText(const std::string& executable) {
         {vietnamese.text(context, title).toStdString(), vietnamese.text(context, comment).toStdString()});
 }
 
-void install(const QuickConvertServices& system) {
+namespace {
+
+void write(const QuickConvertServices& system, const std::string& text) {
     const std::string id(ConvertDesktopEntry::fileName);
-    if (const auto installed = system.defaultApplications.installDesktopEntry(
-            id, entryText(system.paths.executablePath().string()));
-        !installed)
+    if (const auto installed = system.defaultApplications.installDesktopEntry(id, text); !installed)
         system.log.error(host::LogCategory::quickConvert,
                          "couldn't write the conversion entry of \"Open With\": " + installed.text());
+}
+
+} // namespace
+
+void install(const QuickConvertServices& system) {
+    write(system, entryText(system.paths.executablePath().string()));
+}
+
+void installInBackground(const QuickConvertServices& system) {
+    // The texts come from the translation catalogues, which belong to the main thread.
+    system.executor.pool().post([system, text = entryText(system.paths.executablePath().string())](
+                                    std::stop_token) { write(system, text); });
 }
 
 } // namespace corvella::ConvertEntryInstaller

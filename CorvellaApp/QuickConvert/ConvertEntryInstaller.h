@@ -14,5 +14,8 @@ std::string entryText(const std::string& executable);
 // DefaultApplications::installDesktopEntry: written only when missing or different, and listed
 // for its types where the desktop looks them up); a failure goes to the log.
 void install(const QuickConvertServices& system);
+// As `install`, the entry's text made here and the files written on the executor's pool: the
+// caller never waits on the user's folder.
+void installInBackground(const QuickConvertServices& system);
 
 } // namespace corvella::ConvertEntryInstaller

@@ -84,6 +84,13 @@ Folders withFlatpakExports(Folders folders) {
     return folders;
 }
 
+Folders withSystemPrograms(Folders folders) {
+    folders.packageDatabase = "/var/lib/dpkg";
+    folders.programFolders = {"/usr/bin",   "/bin",           "/usr/sbin",       "/sbin",
+                              "/usr/games", "/usr/local/bin", "/usr/local/sbin", "/usr/local/games"};
+    return folders;
+}
+
 std::vector<Place> forApplications(const std::string& library, const Folders& folders) {
     std::vector<Place> places;
     for (const auto folder : AppLeftovers::folders)

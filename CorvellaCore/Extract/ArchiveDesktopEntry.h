@@ -56,6 +56,22 @@ std::vector<std::string> claimedTypes(bool withRar);
 // as a string value, and "%" doubled so no field code is read into it.
 std::string quoteExecArgument(const std::string& argument);
 
+// The start of an Exec key that runs `executable`, quoted as `quoteExecArgument` does, or left
+// bare where `bareWhenPlain` and nothing in it needs quoting. GIO looks for the program the key
+// names before it expands "%%", so a program whose path holds "%" is named as an argument of
+// env, which GIO finds as it is, and which receives the path with its "%" restored.
+std::string execProgram(const std::string& executable, bool bareWhenPlain = false);
+
+// A string value of a desktop entry: backslashes and line breaks escaped.
+std::string escapedValue(const std::string& value);
+
+// The key, set to "true", by which the program knows a desktop entry as one it wrote itself.
+inline constexpr std::string_view writtenKey = "X-Corvella-Written";
+
+// Whether `text` is valid UTF-8, as the desktop reads every desktop entry: one that is not is
+// passed over whole.
+bool isUtf8(std::string_view text);
+
 // The entry's text for the program at `executable`, claiming RAR archives when `withRar`.
 std::string text(const std::string& executable, bool withRar = true);
 

@@ -141,8 +141,13 @@ std::string withDefault(const std::string& text, const std::string& mimeType, co
 }
 
 std::string withCachedApplication(const std::string& cacheText, const std::string& desktopId,
-                                  const std::vector<std::string>& types) {
+                                  const std::vector<std::string>& typesAsGiven) {
     constexpr std::string_view cacheGroup = "[MIME Cache]";
+    // Each type once: a repeat would find its key already there and be added again at every call.
+    std::vector<std::string> types;
+    for (const std::string& type : typesAsGiven)
+        if (std::find(types.begin(), types.end(), type) == types.end())
+            types.push_back(type);
     std::vector<std::string> out;
     std::vector<bool> listedFor(types.size(), false);
     bool inGroup = false;

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <map>
@@ -124,7 +125,7 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read, std:
     // as a block of its own with its own CRC; the archive header's CRC covers those 13 bytes only.
     constexpr std::size_t mainFields = 13, commentFields = 13;
     constexpr unsigned storedMethod = 0x30;
-    constexpr unsigned splitBefore = 0x0001, splitAfter = 0x0002, dataEncrypted = 0x0004;
+    constexpr unsigned splitBefore = 0x0001, splitAfter = 0x0002, dataEncrypted = 0x0004, fileComment = 0x0008;
     constexpr unsigned solidEntry = 0x0010, folderFlags = 0x00E0, unicodeName = 0x0200;
     constexpr unsigned largeSizes = 0x0100, longBlock = 0x8000;
     constexpr unsigned nextVolume = 0x0001;
@@ -153,32 +154,45 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read, std:
         const auto crc16Holds = [](std::string_view block) {
             return (crc32(0, block.substr(2)) & 0xFFFF) == little(block, 0, 2);
         };
+        // A comment of RAR 1.5 and 2.0 inside a header: a block of its own 13 bytes (CRC16, type,
+        // flags, size, text size, version, method, the text's CRC16) and the text. A stored text
+        // has its CRC checked as well; a packed one is not unpacked.
+        const auto commentHolds = [&crc16Holds](std::string_view comment) {
+            if (comment.size() < commentFields || static_cast<unsigned char>(comment[2]) != oldCommentBlock ||
+                !crc16Holds(comment.substr(0, commentFields)))
+                return false;
+            const std::uint64_t size = little(comment, 5, 2);
+            if (static_cast<unsigned char>(comment[10]) != storedMethod)
+                return true;
+            return size >= commentFields && size <= comment.size() &&
+                   (crc32(0, comment.substr(commentFields, static_cast<std::size_t>(size) - commentFields)) &
+                    0xFFFF) == little(comment, 11, 2);
+        };
+        // RAR 1.5 and 2.0 keep a file's comment in its header too, after the name; the header's CRC
+        // then covers it up to the end of the name.
+        const auto fileCommentHolds = [&] {
+            if (type != fileBlock || !(flags & fileComment) || header.size() < fileFields)
+                return false;
+            const std::size_t nameEnd = fileFields + ((flags & largeSizes) ? 8 : 0) +
+                                        static_cast<std::size_t>(little(header, 26, 2));
+            return nameEnd < header.size() && crc16Holds(std::string_view(header).substr(0, nameEnd)) &&
+                   commentHolds(std::string_view(header).substr(nameEnd));
+        };
         // A header of its own 13 bytes holds no comment, whatever its flag says.
         const bool oldComment = type == mainBlock && (flags & commentInside) && header.size() > mainFields;
         if (oldComment) {
             summary.oldVersion = true;
-            const std::string_view comment =
-                std::string_view(header).substr(std::min(mainFields, header.size()));
-            // A stored comment's text has a CRC of its own as well; a packed one is not unpacked.
-            const auto storedTextHolds = [&comment] {
-                const std::uint64_t size = little(comment, 5, 2);
-                if (static_cast<unsigned char>(comment[10]) != storedMethod)
-                    return true;
-                return size >= commentFields && size <= comment.size() &&
-                       (crc32(0,
-                              comment.substr(commentFields, static_cast<std::size_t>(size) - commentFields)) &
-                        0xFFFF) == little(comment, 11, 2);
-            };
-            if (header.size() < mainFields + commentFields ||
-                !crc16Holds(std::string_view(header).substr(0, mainFields)) ||
-                static_cast<unsigned char>(comment[2]) != oldCommentBlock ||
-                !crc16Holds(comment.substr(0, commentFields)) || !storedTextHolds()) {
+            if (!crc16Holds(std::string_view(header).substr(0, mainFields)) ||
+                !commentHolds(std::string_view(header).substr(mainFields))) {
                 summary.damaged = true;
                 return listing;
             }
         } else if (!crc16Holds(header)) {
-            summary.damaged = true;
-            return listing;
+            if (!fileCommentHolds()) {
+                summary.damaged = true;
+                return listing;
+            }
+            summary.oldVersion = true;
         }
         std::uint64_t dataSize = 0;
         if (type == fileBlock || (flags & longBlock)) {
@@ -485,23 +499,65 @@ std::uint32_t crc32(std::uint32_t running, std::string_view bytes) {
     return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), running);
 }
 
+// BLAKE2sp is a tree of BLAKE2s: eight leaves take the data's 64-byte blocks in turn (block k goes
+// to leaf k mod 8), and a root hashes their eight digests. It is built here from the library's
+// BLAKE2s alone, on the calling thread: the library's own BLAKE2sp starts a team of threads at
+// every update, which costs tens of milliseconds a call whatever its size.
 struct Blake2sp::State {
-    blake2sp_state state;
+    static constexpr std::size_t leafCount = 8;
+    static constexpr std::size_t blockSize = BLAKE2S_BLOCKBYTES;
+
+    std::array<blake2s_state, leafCount> leaves;
+    blake2s_state root;
+    std::uint64_t added = 0;
+
+    // One node of the tree: its place (leaf `offset` at depth 0, or the root at depth 1), and
+    // whether it is the last of its level.
+    static void start(blake2s_state& node, std::uint8_t offset, std::uint8_t depth, bool last) {
+        blake2s_param parameters{};
+        parameters.digest_length = BLAKE2S_OUTBYTES;
+        parameters.fanout = leafCount;
+        parameters.depth = 2;
+        parameters.node_offset[0] = offset;
+        parameters.node_depth = depth;
+        parameters.inner_length = BLAKE2S_OUTBYTES;
+        blake2s_init_param(&node, &parameters);
+        node.last_node = last ? 1 : 0;
+    }
 };
 
 Blake2sp::Blake2sp() : state_(std::make_unique<State>()) {
-    blake2sp_init(&state_->state, BLAKE2S_OUTBYTES);
+    for (std::size_t i = 0; i < State::leafCount; ++i)
+        State::start(state_->leaves[i], static_cast<std::uint8_t>(i), 0, i == State::leafCount - 1);
+    State::start(state_->root, 0, 1, true);
 }
 
 Blake2sp::~Blake2sp() = default;
 
 void Blake2sp::add(std::string_view bytes) {
-    blake2sp_update(&state_->state, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    State& state = *state_;
+    const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const std::size_t inBlock = static_cast<std::size_t>(state.added % State::blockSize);
+        const std::size_t leaf = static_cast<std::size_t>(state.added / State::blockSize % State::leafCount);
+        const std::size_t piece = std::min(left, State::blockSize - inBlock);
+        blake2s_update(&state.leaves[leaf], at, piece);
+        at += piece;
+        left -= piece;
+        state.added += piece;
+    }
 }
 
 std::string Blake2sp::digest() {
+    State& state = *state_;
+    std::array<std::uint8_t, BLAKE2S_OUTBYTES> leafDigest;
+    for (blake2s_state& leaf : state.leaves) {
+        blake2s_final(&leaf, leafDigest.data(), leafDigest.size());
+        blake2s_update(&state.root, leafDigest.data(), leafDigest.size());
+    }
     std::string out(BLAKE2S_OUTBYTES, '\0');
-    blake2sp_final(&state_->state, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
+    blake2s_final(&state.root, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
     return out;
 }
 

@@ -392,14 +392,42 @@ bool listsFormat(std::string_view information, std::string_view format) {
         }
         if (!inFormats)
             continue;
-        // Flags, the format's name, its extensions and its signature, apart by spaces.
-        const auto flagsEnd = text.find_first_of(" \t");
-        if (flagsEnd == std::string::npos)
+        // The number of the library that brings the format where 7-Zip loads its formats from
+        // libraries (as Debian's 7z does from 7z.so), its columns of flags (dots and letters, one
+        // column more in some versions), the format's name, its extensions and its signature,
+        // apart by spaces. No format's name holds a dot.
+        std::string_view rest = text;
+        const auto nextWord = [&rest] {
+            const auto start = rest.find_first_not_of(" \t");
+            if (start == std::string_view::npos)
+                return std::string_view();
+            rest.remove_prefix(start);
+            const auto word = rest.substr(0, rest.find_first_of(" \t"));
+            rest.remove_prefix(word.size());
+            return word;
+        };
+        std::string_view word = nextWord();
+        if (!word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos)
+            word = nextWord();
+        while (word.find('.') != std::string_view::npos)
+            word = nextWord();
+        if (!word.empty() && word == format)
+            return true;
+    }
+    return false;
+}
+
+bool listsCodec(std::string_view information, std::string_view codec) {
+    bool inCodecs = false;
+    for (const std::string& line : lines(information)) {
+        const std::string text = trimmed(line);
+        if (text.ends_with(':') && text.find(' ') == std::string::npos) {
+            inCodecs = text == "Codecs:";
             continue;
-        const auto nameStart = text.find_first_not_of(" \t", flagsEnd);
-        const auto nameEnd = text.find_first_of(" \t", nameStart);
-        if (nameStart != std::string::npos &&
-            std::string_view(text).substr(nameStart, nameEnd - nameStart) == format)
+        }
+        // The library's number, flags, the codec's identifier and its name last.
+        const auto nameStart = text.find_last_of(" \t");
+        if (inCodecs && nameStart != std::string::npos && std::string_view(text).substr(nameStart + 1) == codec)
             return true;
     }
     return false;

@@ -22,6 +22,11 @@ struct SevenZipProgress {
 // What the program sends the 7-Zip console program and how it reads its answers back.
 namespace SevenZip {
 
+// The names the 7-Zip console program is installed under, in the order they are looked for: "7zz"
+// (the one program 7-Zip's own Linux builds ship, and Debian's 7zip up to 22.01), then "7z" (what
+// Debian's 7zip installs from 23 on, beside 7za and 7zr, which read fewer formats).
+inline constexpr std::string_view programNames[] = {"7zz", "7z"};
+
 // A normal extraction of `archive` into `output`; `type` may carry ".split".
 std::vector<std::string> extractArguments(const std::string& type, const std::string& archive,
                                           const std::string& output, int threads);
@@ -32,8 +37,13 @@ std::vector<std::string> streamArguments(const std::string& type, const std::str
 // Stage two of a compressed tar: a tar read from standard input is unpacked into `output`.
 std::vector<std::string> tarArguments(const std::string& output);
 // True when the list of formats that the program's information command ("7zz i") prints holds
-// `format` ("Rar", "Rar5"): a line of its "Formats:" part whose second column names it.
+// `format` ("Rar", "Rar5"): a line of its "Formats:" part whose name column names it, after the
+// library's number (7-Zip that loads its formats from libraries prints it) and the flags.
 bool listsFormat(std::string_view information, std::string_view format);
+// True when the "Codecs:" part of the same text names `codec` ("Rar5") last on one of its lines.
+// A format is read only where its codecs are there too: Debian's 7z lists the RAR formats and
+// leaves their codecs to a package of their own.
+bool listsCodec(std::string_view information, std::string_view codec);
 // One thread per 4 GiB of memory, never more than the processors, at least one.
 int threads(std::uint64_t physicalMemory, int cores);
 // The newest complete progress line of one chunk of the progress stream, if any. The text is read

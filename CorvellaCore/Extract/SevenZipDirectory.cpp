@@ -504,7 +504,11 @@ HeaderContents contentsFrom(const std::string& headerBytes, std::uint64_t fileSi
 
 } // namespace
 
-std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std::stop_token stop, Usage* usage) {
+std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std::stop_token stop, Usage* usage,
+                                 bool* headersFail) {
+    bool ownFinding = false;
+    bool& failed = headersFail ? *headersFail : ownFinding;
+    failed = false;
     if (fileSize < signatureHeaderLength)
         return std::nullopt;
     const auto start = read(0, signatureHeaderLength);
@@ -512,8 +516,10 @@ std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std
         std::string_view(*start).substr(0, 6) != signature)
         return std::nullopt;
     const std::string_view startHeader = std::string_view(*start).substr(12, 20);
-    if (crc32(startHeader) != little(*start, 8, 4))
+    if (crc32(startHeader) != little(*start, 8, 4)) {
+        failed = true;
         return std::nullopt;
+    }
     const std::uint64_t offset = little(startHeader, 0, 8), length = little(startHeader, 8, 8);
     const std::uint64_t room = fileSize - signatureHeaderLength;
     if (length == 0 || length > largestHeader || offset > room || length > room - offset)
@@ -527,8 +533,12 @@ std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std
         const Hold held(reading, length, false);
         if (held) {
             const auto headerBytes = read(signatureHeaderLength + offset, static_cast<std::size_t>(length));
-            if (headerBytes && headerBytes->size() == length && crc32(*headerBytes) == little(startHeader, 16, 4))
-                found = contentsFrom(*headerBytes, fileSize, read, reading).contents;
+            if (headerBytes && headerBytes->size() == length) {
+                if (crc32(*headerBytes) == little(startHeader, 16, 4))
+                    found = contentsFrom(*headerBytes, fileSize, read, reading).contents;
+                else
+                    failed = true;
+            }
         }
     }
     if (reading.stop.stop_requested())

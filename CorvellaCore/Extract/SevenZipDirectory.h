@@ -42,9 +42,11 @@ using Contents = ArchiveContents;
 // certainty: not a 7z archive, a header that fails its checksum or does not parse, a header packed
 // in a way other than LZMA, LZMA2 or stored (an encrypted one above all), or a header larger than
 // is worth reading here (see `mostHeld`). A stop request ends the reading within
-// `unpackedBetweenLooks` bytes, with none. `usage`, when given, is told what the reading cost.
+// `unpackedBetweenLooks` bytes, with none. `usage`, when given, is told what the reading cost;
+// `headersFail`, when given, whether the archive's own checksums found its headers damaged: the
+// start header's, or the header's where the start header holds and the header lies within the file.
 std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std::stop_token stop = {},
-                                 Usage* usage = nullptr);
+                                 Usage* usage = nullptr, bool* headersFail = nullptr);
 
 } // namespace SevenZipDirectory
 

@@ -19,9 +19,7 @@ constexpr std::string_view mimeTypes =
 } // namespace
 
 std::string quotedExecArgument(const std::string& path) {
-    if (path.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") == std::string::npos)
-        return path;
-    return ArchiveDesktopEntry::quoteExecArgument(path);
+    return ArchiveDesktopEntry::execProgram(path, true);
 }
 
 std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese) {
@@ -33,11 +31,13 @@ std::string text(const std::string& executable, const Wording& english, const Wo
     entry += "Comment=" + english.comment + "\n";
     entry += "Comment[vi]=" + vietnamese.comment + "\n";
     entry += "Icon=image-x-generic\n";
+    entry += "TryExec=" + ArchiveDesktopEntry::escapedValue(executable) + "\n";
     entry += "Exec=" + quotedExecArgument(executable) + " " + std::string(convertOption) + " %U\n";
     entry += "MimeType=" + std::string(mimeTypes) + "\n";
     // Offered in "Open With" only, not among the applications of the menu.
     entry += "NoDisplay=true\n";
     entry += "Terminal=false\n";
+    entry += std::string(ArchiveDesktopEntry::writtenKey) + "=true\n";
     return entry;
 }
 

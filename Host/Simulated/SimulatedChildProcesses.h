@@ -51,9 +51,11 @@ private:
     int launchError_ = 0;
     std::map<std::string, std::optional<std::filesystem::path>> placed_;
     std::map<std::filesystem::path, bool> executable_;
-    LinuxConfinement confinement_{*this};
     std::shared_ptr<ChildProcess> answer_;
     std::function<void(const ProcessLaunch&)> beforeLaunch_;
+    // Last, so that it ends first: it waits for a check still running, which starts its program
+    // through everything above.
+    LinuxConfinement confinement_{*this};
 };
 
 } // namespace corvella::host

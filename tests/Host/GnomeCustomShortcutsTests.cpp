@@ -6,15 +6,18 @@
 #include "Host/Linux/DBus/LinuxDesktopShortcutsLoader.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -119,7 +122,8 @@ TEST(GnomeCustomShortcutsTest, OurEntriesGoBesideTheUsersOwnAndOnlyOursAreChange
     EXPECT_EQ(gnome.list(), listOf({userEntry, clipboardPath}));
     EXPECT_EQ(gnome.entry("clipboardPanel", "name"), "'Corvella: Open the clipboard history'");
     EXPECT_EQ(gnome.entry("clipboardPanel", "binding"), "'<Shift><Super>v'");
-    EXPECT_EQ(gnome.entry("clipboardPanel", "command"), "\"'/opt/corvella dir/corvella' --hot-key clipboardPanel\"");
+    EXPECT_EQ(gnome.entry("clipboardPanel", "command"),
+              "\"'/opt/corvella dir/corvella' --hot-key clipboardPanel\"");
 
     // A new shortcut for the action changes the entry in place; the list names it once.
     ASSERT_EQ(shortcuts.store(clipboardEntry("<Control><Alt>v")), DesktopShortcuts::Outcome::stored);
@@ -161,7 +165,8 @@ TEST(GnomeCustomShortcutsTest, KeysAnotherShortcutHoldsInAnySpellingAreRefusedAn
         {"the user's custom shortcut, spelt otherwise", "<Super><Shift>V", "", "<Shift><Super>v",
          DesktopShortcuts::Outcome::taken},
         {"a window-manager default (Alt+Tab)", "<Super>t", "", "<Alt>Tab", DesktopShortcuts::Outcome::taken},
-        {"a window-manager key the user set", "<Super>t", wm, "<Control><Alt>Q", DesktopShortcuts::Outcome::taken},
+        {"a window-manager key the user set", "<Super>t", wm, "<Control><Alt>Q",
+         DesktopShortcuts::Outcome::taken},
         {"free keys", "<Super>t", wm, "<Control><Alt>v", DesktopShortcuts::Outcome::stored},
         {"the same letter with other modifiers", "<Super><Shift>v", "", "<Super>v",
          DesktopShortcuts::Outcome::stored},
@@ -194,10 +199,14 @@ TEST(GnomeCustomShortcutsTest, SpellingsOfTheSameKeys) {
         bool same;
     };
     const Case cases[] = {
-        {"<Shift><Super>v", "<Super><Shift>V", true}, {"<Primary><Alt>d", "<Control><Mod1>d", true},
-        {"<Ctrl>d", "<Control>d", true},              {"<Mod4>space", "<Super>Space", true},
-        {"<Super>v", "<Shift><Super>v", false},      {"<Alt>Tab", "<Alt>ISO_Left_Tab", false},
-        {"", "", false},                             {"<Shift", "<Shift", false},
+        {"<Shift><Super>v", "<Super><Shift>V", true},
+        {"<Primary><Alt>d", "<Control><Mod1>d", true},
+        {"<Ctrl>d", "<Control>d", true},
+        {"<Mod4>space", "<Super>Space", true},
+        {"<Super>v", "<Shift><Super>v", false},
+        {"<Alt>Tab", "<Alt>ISO_Left_Tab", false},
+        {"", "", false},
+        {"<Shift", "<Shift", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GnomeCustomShortcuts::sameKeys(c.a, c.b), c.same) << c.a << " / " << c.b;
@@ -233,6 +242,40 @@ TEST(GnomeCustomShortcutsTest, AfterACrashOnlyTheWriterOrTheNextRunTakesTheEntri
     EXPECT_TRUE(next.removeAll(std::nullopt));
     EXPECT_EQ(gnome.list(), listOf({userEntry}));
     EXPECT_FALSE(gnome.entry("clipboardPanel", "command"));
+}
+
+// A record that is a FIFO or a link holds the cleanup up for no time: it reads as no record, and the
+// entries of ours are found by their place and taken out all the same.
+TEST(GnomeCustomShortcutsTest, ARecordThatIsNoFileHoldsTheCleanupUpForNoTime) {
+    GnomeSettings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
+    const std::pair<const char*, std::function<bool(const std::filesystem::path&)>> cases[] = {
+        {"FIFO", [](const std::filesystem::path& record) { return corvella::test::makeFifo(record); }},
+        // (A link to /dev/zero is refused as the FIFO is, before anything is read: see HomeFilesTests.)
+        {"link to a FIFO",
+         [](const std::filesystem::path& record) {
+             return corvella::test::makeFifo(record.string() + ".fifo") &&
+                    ::symlink((record.string() + ".fifo").c_str(), record.c_str()) == 0;
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        gnome.writeUserShortcut("<Super>t");
+        {
+            GnomeCustomShortcuts crashed(gnome.keyFile(), gnome.record());
+            ASSERT_EQ(crashed.store(clipboardEntry()), DesktopShortcuts::Outcome::stored) << what;
+        }
+        std::filesystem::remove(gnome.record());
+        ASSERT_TRUE(make(gnome.record())) << what;
+        GnomeCustomShortcuts next(gnome.keyFile(), gnome.record());
+        EXPECT_TRUE(corvella::test::endsWithin(std::chrono::seconds(10),
+                                               [&] { EXPECT_TRUE(next.removeAll(std::nullopt)); },
+                                               {gnome.record(), gnome.record().string() + ".fifo"}))
+            << what;
+        EXPECT_EQ(gnome.list(), listOf({userEntry})) << what;
+        std::filesystem::remove(gnome.record());
+        std::filesystem::remove(gnome.record().string() + ".fifo");
+    }
 }
 
 // The record is a file in the user's state folder: a line in it whose name, once unescaped, names

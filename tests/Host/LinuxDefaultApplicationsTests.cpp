@@ -1,17 +1,27 @@
 #include "Host/Linux/Files/LinuxDefaultApplications.h"
 
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+#include "CorvellaCore/Extract/MimeAppsList.h"
 
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <barrier>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace corvella;
@@ -235,6 +245,203 @@ TEST_F(LinuxDefaultApplicationsTest, AConfigurationFolderThatCannotBeMadeIsAnErr
     EXPECT_EQ(set.kind(), std::errc::not_a_directory);
     EXPECT_NE(set.text().find("Could not create the folder"), std::string::npos) << set.text();
     EXPECT_EQ(contents(folder.file("config")), "not a folder");
+}
+
+// What stands at the name of a file of the user's folder and is no regular file of a sane size is
+// never read nor waited on: the writer says why and leaves it as it is.
+TEST_F(LinuxDefaultApplicationsTest, WhatIsNoRegularFileAtTheCachesNameIsLeftAsItIs) {
+    const auto cache = folder.file("data/applications/mimeinfo.cache");
+    const auto large = folder.file("large");
+    ASSERT_TRUE(test::makeSparse(large, std::uintmax_t(64) << 20));
+    const std::string entry = ArchiveDesktopEntry::text("/opt/c/corvella");
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"FIFO", [&] { return test::makeFifo(cache); }},
+        // (A link to /dev/zero is refused as these are, before anything is read: see HomeFilesTests.)
+        {"link to a FIFO",
+         [&] {
+             return test::makeFifo(folder.file("fifo")) &&
+                    ::symlink(folder.file("fifo").c_str(), cache.c_str()) == 0;
+         }},
+        {"link to a large file", [&] { return ::symlink(large.c_str(), cache.c_str()) == 0; }},
+        {"folder", [&] { return std::filesystem::create_directory(cache); }},
+    };
+    for (const auto& [what, make] : cases) {
+        std::filesystem::remove_all(folder.file("data"));
+        std::filesystem::remove(folder.file("fifo"));
+        std::filesystem::create_directories(cache.parent_path());
+        ASSERT_TRUE(make()) << what;
+        struct stat before {};
+        ASSERT_EQ(::lstat(cache.c_str(), &before), 0);
+        std::optional<Expected<bool, std::error_code>> installed;
+        EXPECT_TRUE(test::endsWithin(std::chrono::seconds(10),
+                                     [&] {
+                                         installed.emplace(
+                                             host::LinuxDefaultApplications().installDesktopEntry(
+                                                 "corvella.desktop", entry));
+                                     },
+                                     {cache, folder.file("fifo")}))
+            << what;
+        ASSERT_TRUE(installed) << what;
+        ASSERT_FALSE(*installed) << what;
+        EXPECT_NE(installed->text().find("left as it is"), std::string::npos) << installed->text();
+        struct stat after {};
+        ASSERT_EQ(::lstat(cache.c_str(), &after), 0) << what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << what;
+        // Nor does the lookup of a default wait on it.
+        EXPECT_TRUE(test::endsWithin(
+            std::chrono::seconds(10),
+            [&] { (void)host::LinuxDefaultApplications().defaultApplication("application/zip"); },
+            {cache, folder.file("fifo")}))
+            << what;
+    }
+    EXPECT_EQ(std::filesystem::file_size(large), std::uintmax_t(64) << 20);
+}
+
+// A link planted at the name a writer once used for its temporary leads nowhere the writer goes.
+TEST_F(LinuxDefaultApplicationsTest, ALinkAtATemporarysNameIsNeverWrittenThrough) {
+    const auto victim = folder.write("victim", "untouched\n");
+    std::filesystem::create_directories(folder.file("data/applications"));
+    std::filesystem::create_directories(folder.file("config"));
+    const std::vector<std::filesystem::path> planted = {
+        folder.file("data/applications/.mimeinfo.cache.new"),
+        folder.file("data/applications/.corvella.desktop.new"), folder.file("config/.mimeapps.list.new")};
+    for (const auto& link : planted)
+        ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    host::LinuxDefaultApplications applications;
+    EXPECT_EQ(
+        applications.installDesktopEntry("corvella.desktop", ArchiveDesktopEntry::text("/opt/c/corvella")),
+        true);
+    EXPECT_TRUE(applications.setDefaultApplication("application/zip", "corvella.desktop"));
+    EXPECT_EQ(contents(victim), "untouched\n");
+    EXPECT_NE(
+        contents(folder.file("data/applications/mimeinfo.cache")).find("application/zip=corvella.desktop;"),
+        std::string::npos);
+    // Nothing of the writers' own is left beside the files.
+    for (const char* where : {"data/applications", "config"})
+        for (const auto& item : std::filesystem::directory_iterator(folder.file(where)))
+            EXPECT_TRUE(!item.path().filename().string().starts_with(".") ||
+                        std::find(planted.begin(), planted.end(), item.path()) != planted.end())
+                << item.path();
+}
+
+// Two copies of the program keeping their entries at once: each entry keeps all of its types.
+TEST_F(LinuxDefaultApplicationsTest, TwoWritersAtOnceLoseNoEntrysTypes) {
+    const std::vector<std::string> firstTypes = {"application/x-one", "application/x-both"};
+    const std::vector<std::string> secondTypes = {"application/x-two", "application/x-both"};
+    const auto entryFor = [](const std::vector<std::string>& types) {
+        std::string text = "[Desktop Entry]\nType=Application\nName=X\nExec=true\nMimeType=";
+        for (const std::string& type : types)
+            text += type + ";";
+        return text + "\n";
+    };
+    for (int round = 0; round < 60; ++round) {
+        const std::string first = "first" + std::to_string(round) + ".desktop";
+        const std::string second = "second" + std::to_string(round) + ".desktop";
+        std::barrier start(2);
+        const auto writer = [&](const std::string& id, const std::vector<std::string>& types) {
+            host::LinuxDefaultApplications applications;
+            start.arrive_and_wait();
+            EXPECT_TRUE(applications.installDesktopEntry(id, entryFor(types))) << id;
+        };
+        std::thread one(writer, first, firstTypes);
+        std::thread two(writer, second, secondTypes);
+        one.join();
+        two.join();
+        const std::string cache = contents(folder.file("data/applications/mimeinfo.cache"));
+        for (const auto& [id, types] : {std::pair{first, firstTypes}, std::pair{second, secondTypes}})
+            for (const std::string& type : types) {
+                const auto listed = MimeAppsList::listed(cache, "[MIME Cache]", type);
+                ASSERT_TRUE(listed && std::find(listed->begin(), listed->end(), id) != listed->end())
+                    << "round " << round << ": " << id << " lost " << type << "\n"
+                    << cache;
+            }
+    }
+}
+
+// GIO starts the program from the entries whatever its path holds; a path GIO could not read
+// (not UTF-8) is refused with the reason, and nothing is written.
+TEST_F(LinuxDefaultApplicationsTest, GioStartsTheProgramWhateverItsPathHolds) {
+    if (std::system("command -v gio >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gio is not installed (package libglib2.0-bin)";
+    const auto started = folder.file("started");
+    for (const char* prefix : {"50%", "100% done", "a b", "q\"$`\\x", "%F %U"}) {
+        std::filesystem::remove(started);
+        const auto program = folder.path() / prefix / "corvella";
+        folder.write(std::filesystem::relative(program, folder.path()).string(),
+                     "#!/bin/sh\nprintf '%s\\n' \"$0\" > '" + started.string() + "'\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const std::string entry = ArchiveDesktopEntry::text(program.string());
+        host::LinuxDefaultApplications applications;
+        ASSERT_TRUE(applications.installDesktopEntry("corvella.desktop", entry)) << prefix;
+        desktopCommandOutput("gio launch '" + folder.file("data/applications/corvella.desktop").string() +
+                             "'");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (contents(started).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(contents(started), program.string() + "\n") << prefix;
+    }
+
+    std::filesystem::remove_all(folder.file("data"));
+    const auto refused = host::LinuxDefaultApplications().installDesktopEntry(
+        "corvella.desktop", ArchiveDesktopEntry::text("/opt/caf\xe9/corvella"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.kind(), std::errc::illegal_byte_sequence);
+    EXPECT_NE(refused.text().find("not UTF-8"), std::string::npos) << refused.text();
+    EXPECT_FALSE(std::filesystem::exists(folder.file("data/applications/corvella.desktop")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("data/applications/mimeinfo.cache")));
+}
+
+// An installed program's entry is the system's: the user's folder gets no copy, and the copy the
+// program wrote there earlier goes with its cache lines; an entry the user made stays.
+TEST_F(LinuxDefaultApplicationsTest, AnInstalledProgramKeepsNoEntryOfItsOwnInTheUsersFolder) {
+    const auto program = folder.write("usr/bin/corvella", "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    test::ScopedEnvironment path{"PATH", (folder.file("usr/bin").string() + ":/usr/bin:/bin").c_str()};
+    const std::string entry = ArchiveDesktopEntry::text(program.string());
+    const std::string userFile = "data/applications/corvella.desktop";
+    const std::string otherCache = "[MIME Cache]\napplication/zip=roller.desktop;corvella.desktop;\n";
+    std::string older = entry;
+    older.erase(older.find("TryExec="),
+                older.find('\n', older.find("TryExec=")) - older.find("TryExec=") + 1);
+    older.erase(older.find(ArchiveDesktopEntry::writtenKey));
+    struct Case {
+        const char* what;
+        std::optional<std::string> earlier; // the user's entry before the start
+        bool kept;
+    };
+    const Case cases[] = {
+        {"written by the program", entry, false},
+        {"written by an earlier version", older, false},
+        {"none", std::nullopt, false},
+        {"the user's own", "[Desktop Entry]\nType=Application\nName=My Corvella\nExec=corvella --x %F\n",
+         true},
+    };
+    // The system's entry as the package installs it: the bare program name, found on the PATH.
+    for (const std::string& exec : {std::string("\"corvella\" %F"), "\"" + program.string() + "\" %F"}) {
+        folder.write("share/applications/corvella.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Corvella\nExec=" + exec + "\n");
+        for (const Case& c : cases) {
+            std::filesystem::remove_all(folder.file("data"));
+            folder.write("data/applications/mimeinfo.cache", otherCache);
+            if (c.earlier)
+                folder.write(userFile, *c.earlier);
+            EXPECT_EQ(host::LinuxDefaultApplications().installDesktopEntry("corvella.desktop", entry), false)
+                << c.what;
+            EXPECT_EQ(std::filesystem::exists(folder.file(userFile)), c.kept) << c.what << " " << exec;
+            EXPECT_EQ(contents(folder.file("data/applications/mimeinfo.cache")),
+                      c.kept ? otherCache : "[MIME Cache]\napplication/zip=roller.desktop;\n")
+                << c.what << " " << exec;
+        }
+    }
+    // A build that runs from elsewhere still gets its entry, though the system has one.
+    const auto build = folder.write("build/corvella", "#!/bin/sh\n");
+    std::filesystem::permissions(build, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(folder.file("data"));
+    EXPECT_EQ(host::LinuxDefaultApplications().installDesktopEntry("corvella.desktop",
+                                                                   ArchiveDesktopEntry::text(build.string())),
+              true);
+    EXPECT_NE(contents(folder.file(userFile)).find(build.string()), std::string::npos);
 }
 
 } // namespace

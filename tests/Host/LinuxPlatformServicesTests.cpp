@@ -10,6 +10,7 @@
 #include "Host/Linux/X11/LinuxWindowServer.h"
 #include "tests/support/ChildLaunch.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,14 @@ TEST(LinuxProcessesTest, TheLaunchsVariablesReplaceInheritedOnesOfTheirNames) {
     ASSERT_EQ(::setenv("LC_ALL", "POSIX", 1), 0);
     ASSERT_EQ(::setenv("CORVELLA_TEST_KEPT", "kept", 1), 0);
     LinuxChildProcesses children;
-    ProcessLaunch launch = launchOf(
-        "/bin/sh", {"-c", "[ \"$LC_ALL\" = C.UTF-8 ] && [ \"$CORVELLA_TEST_KEPT\" = kept ] && "
-                          "[ \"$(env | grep -c '^LC_ALL=')\" = 1 ]"});
+    ProcessLaunch launch =
+        launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = C.UTF-8 ] && [ \"$CORVELLA_TEST_KEPT\" = kept ] && "
+                                   "[ \"$(env | grep -c '^LC_ALL=')\" = 1 ]"});
     launch.environment = {"LC_ALL=C.UTF-8"};
     EXPECT_EQ(children.start(launch).value()->waitForExit(), 0);
     // Without variables of its own a child inherits everything.
-    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"})).value()->waitForExit(), 0);
+    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"})).value()->waitForExit(),
+              0);
     if (inherited)
         ::setenv("LC_ALL", inherited->c_str(), 1);
     else
@@ -128,9 +130,41 @@ TEST(LinuxLoginItemsTest, AnEntryForAProgramThatMovedIsKeptCurrent) {
 }
 
 TEST(LinuxLoginItemsTest, QuotesReservedCharactersOfTheCommand) {
-    const std::string entry = LinuxLoginItems::entryText("/tmp/a\"b$c\\d%e");
-    EXPECT_NE(entry.find("Exec=\"/tmp/a\\\\\"b\\\\$c\\\\\\\\d%%e\" --launched-at-login\n"), std::string::npos)
+    const std::string entry = LinuxLoginItems::entryText("/tmp/a\"b$c\\d");
+    EXPECT_NE(entry.find("Exec=\"/tmp/a\\\\\"b\\\\$c\\\\\\\\d\" --launched-at-login\n"), std::string::npos)
         << entry;
+    // GIO looks for the program before it reads "%%" as "%": a path with "%" is env's argument.
+    const std::string percent = LinuxLoginItems::entryText("/tmp/a\"b$c\\d%e");
+    EXPECT_NE(percent.find("Exec=/usr/bin/env \"/tmp/a\\\\\"b\\\\$c\\\\\\\\d%%e\" --launched-at-login\n"),
+              std::string::npos)
+        << percent;
+}
+
+// The entry is read and written as the program's own files are: whatever stands at its name that is
+// no regular file is never read nor waited on, and a link planted at a name beside it is never
+// written through.
+TEST(LinuxLoginItemsTest, TheEntryIsNeverReadFromAFifoNorWrittenThroughALink) {
+    test::TemporaryDirectory folder;
+    const auto autostart = folder.path() / "autostart";
+    const auto entry = autostart / "corvella.desktop";
+    std::filesystem::create_directories(autostart);
+    ASSERT_TRUE(test::makeFifo(entry));
+    LinuxLoginItems items(autostart, "/opt/new/corvella", {"/opt/new/corvella"});
+    EXPECT_TRUE(test::endsWithin(std::chrono::seconds(10),
+                                 [&] {
+                                     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
+                                     EXPECT_TRUE(items.keepCurrent());
+                                 },
+                                 {entry}));
+    EXPECT_TRUE(std::filesystem::is_fifo(entry));
+
+    std::filesystem::remove(entry);
+    const auto victim = folder.write("victim", "untouched\n");
+    ASSERT_EQ(::symlink(victim.c_str(), (autostart / ".corvella.desktop.new").c_str()), 0);
+    EXPECT_TRUE(items.registerMainApp());
+    EXPECT_EQ(readFile(victim), "untouched\n");
+    EXPECT_EQ(items.status(), LoginItems::Status::enabled);
+    EXPECT_NE(readFile(entry).find("Exec=\"/opt/new/corvella\" --launched-at-login\n"), std::string::npos);
 }
 
 TEST(LinuxLoginItemsTest, AnEntryTurnedOffByTheDesktopIsNotRegistered) {

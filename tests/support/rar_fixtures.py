@@ -40,7 +40,7 @@ def blake2sp(data):
 
 MHD_VOLUME, MHD_COMMENT, MHD_SOLID, MHD_PASSWORD, MHD_FIRSTVOLUME = 0x0001, 0x0002, 0x0008, 0x0080, 0x0100
 FHD_SPLIT_BEFORE, FHD_SPLIT_AFTER, FHD_PASSWORD, FHD_SOLID = 0x0001, 0x0002, 0x0004, 0x0010
-FHD_DIRECTORY, FHD_UNICODE, LHD_LONG_BLOCK = 0x00E0, 0x0200, 0x8000
+FHD_DIRECTORY, FHD_UNICODE, LHD_COMMENT, LHD_LONG_BLOCK = 0x00E0, 0x0200, 0x0008, 0x8000
 METHOD_STORED, METHOD_NORMAL = 0x30, 0x33
 EARC_NEXT_VOLUME = 0x0001
 
@@ -84,11 +84,29 @@ def rar4_main_with_comment(comment):
     """The archive header of RAR 1.5 and 2.0 with the archive comment inside it: the header's own
     13 bytes, whose CRC covers them alone, then the comment block (13 bytes and the stored text)
     with its own CRC and the CRC of the text."""
-    comment_fields = struct.pack("<BHHHBBH", 0x75, 0, 13 + len(comment), len(comment), 20, METHOD_STORED,
-                                 crc32(comment) & 0xFFFF)
-    comment_block = struct.pack("<H", crc32(comment_fields) & 0xFFFF) + comment_fields + comment
+    comment_block = rar4_old_comment(comment)
     fields = struct.pack("<BHH", 0x73, MHD_COMMENT, 13 + len(comment_block)) + struct.pack("<HI", 0, 0)
     return struct.pack("<H", crc32(fields) & 0xFFFF) + fields + comment_block
+
+
+def rar4_old_comment(comment):
+    """A comment as RAR 1.5 and 2.0 keep it inside a header: a block of 13 bytes with its own CRC
+    and the CRC of the text, then the stored text."""
+    fields = struct.pack("<BHHHBBH", 0x75, 0, 13 + len(comment), len(comment), 20, METHOD_STORED,
+                         crc32(comment) & 0xFFFF)
+    return struct.pack("<H", crc32(fields) & 0xFFFF) + fields + comment
+
+
+def rar4_file_with_comment(name, data, comment, version):
+    """A file header of RAR 1.5 or 2.0 with the file's comment inside it, after the name: the
+    header's CRC covers it only up to the end of the name."""
+    encoded = name.encode("utf-8")
+    block = rar4_old_comment(comment)
+    size = 7 + 25 + len(encoded) + len(block)
+    fields = struct.pack("<BHH", 0x74, LHD_COMMENT | LHD_LONG_BLOCK, size) + \
+        struct.pack("<IIBIIBBHI", len(data), len(data), 0, crc32(data), DOS_TIME, version, METHOD_STORED,
+                    len(encoded), 0x20) + encoded
+    return struct.pack("<H", crc32(fields) & 0xFFFF) + fields + block + data
 
 
 def rar4_comment_block(comment):
@@ -301,6 +319,16 @@ FIXTURES = {
     "badcomment20.rar": lambda: damaged_name(RAR4_MARKER + rar4_main_with_comment(COMMENT) +
                                              rar4_file("stored.txt", HELLO, version=20) + rar4_end(),
                                              b"Made"),
+    # Files with a comment of their own inside their headers (RAR 1.5 and 2.0), sound, and with a
+    # byte changed in the name, which the header's CRC covers, or in the comment's text.
+    "filecomment15.rar": lambda: rar4_archive([rar4_file_with_comment("noted.txt", HELLO, COMMENT, 15),
+                                               rar4_file("plain.txt", INNER, version=15)]),
+    "filecomment20.rar": lambda: rar4_archive([rar4_file("plain.txt", INNER, version=20),
+                                               rar4_file_with_comment("noted.txt", HELLO, COMMENT, 20)]),
+    "badfilecomment20.rar": lambda: damaged_name(
+        rar4_archive([rar4_file_with_comment("noted.txt", HELLO, COMMENT, 20)]), b"noted"),
+    "badfilecommenttext20.rar": lambda: damaged_name(
+        rar4_archive([rar4_file_with_comment("noted.txt", HELLO, COMMENT, 20)]), b"Made"),
     "unicode4.rar": lambda: rar4_archive([rar4_file(UNICODE_NAME, HELLO, flags=FHD_UNICODE,
                                                     name_field=UNICODE_FIELD)]),
     # Links inside, out through "..", absolute, and to nothing, beside a plain file.

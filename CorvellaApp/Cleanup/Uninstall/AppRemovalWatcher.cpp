@@ -400,8 +400,9 @@ void AppRemovalWatcher::confirmRemoval(const std::string& path) {
 void AppRemovalWatcher::finishRemoval(const App& app, const std::string& path,
                                       const std::vector<AppUninstaller::Item>& items) {
     std::int64_t bytes = 0;
+    // What the review of its leftovers would tick, and nothing else: no other copy lives by now.
     for (const auto& item : items) {
-        if (!item.matchedByName)
+        if (AppUninstaller::isTicked(item, false))
             bytes += item.bytes;
     }
     deps_.log.info(host::LogCategory::appRemoval, "an app was removed, leaving " + std::to_string(bytes) + " bytes");

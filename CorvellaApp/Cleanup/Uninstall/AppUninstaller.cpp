@@ -4,9 +4,12 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
+#include "CorvellaCore/Cleanup/KeyFile.h"
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
+#include "CorvellaCore/Cleanup/ProgramNames.h"
 #include "Host/Host.h"
+#include "Host/ReadableFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,6 +61,16 @@ std::vector<std::string> integratedIDs(const std::string& appPath,
             ids.push_back(entry.identifier);
     }
     return ids;
+}
+
+// An installed desktop entry, read; none when it cannot be read. Only a regular file is read, and
+// only its start: no genuine entry comes near the limit.
+std::optional<KeyFile> desktopEntry(const std::string& path) {
+    const auto file = host::ReadableFile::open(path);
+    if (!file.isOpen())
+        return std::nullopt;
+    const auto text = file.read(0, 64 * 1024);
+    return text ? KeyFile::parse(*text, KeyFile::Syntax::desktopEntry) : std::nullopt;
 }
 
 } // namespace
@@ -199,38 +212,123 @@ bool AppUninstaller::isShippedBySystem(const LeftoverPlaces::Entry& entry) const
     });
 }
 
+struct AppUninstaller::Scan {
+    // An installed desktop entry: its lower-cased id, where it is, and the Flatpak app it belongs
+    // to (lower-cased; empty for none).
+    struct DesktopEntry {
+        std::string id;
+        std::string path;
+        std::string flatpak;
+    };
+
+    std::vector<LeftoverPlaces::Entry> entries;
+    ListedFolders listedFolders;
+    std::vector<AppRemovalWatcher::IntegratedEntry> integrated;
+    AppRemoval::Index index;
+    std::vector<DesktopEntry> desktopEntries;
+    // Who answers to which name: each desktop entry under its path, the system's programs under
+    // `systemOwner`.
+    ProgramNames::Index programs;
+    static constexpr const char* systemOwner = "";
+};
+
+AppUninstaller::Scan AppUninstaller::scan(const std::string& library) const {
+    Scan result;
+    result.entries = libraryEntries(LeftoverPlaces::forApplications(library, places_), result.listedFolders);
+    result.integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
+    result.index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
+    for (const auto& folder : places_.desktopEntryFolders) {
+        for (const auto& name : listed(folder)) {
+            if (name.size() <= 8 || !name.ends_with(".desktop"))
+                continue;
+            const auto id = name.substr(0, name.size() - 8);
+            const auto path = folder + "/" + name;
+            const auto entry = desktopEntry(path);
+            const auto flatpak = entry ? entry->value("Desktop Entry", "X-Flatpak").value_or("") : std::string();
+            result.desktopEntries.push_back(
+                Scan::DesktopEntry{CleanupText::lowerCased(id), path, CleanupText::lowerCased(flatpak)});
+            result.programs.add(path, entry ? ProgramNames::ofDesktopEntry(id, *entry)
+                                            : std::vector<std::string>{CleanupText::lowerCased(id)});
+        }
+    }
+    // What the system installed: its packages, and the programs of its program folders.
+    std::vector<std::string> systemNames;
+    if (!places_.packageDatabase.empty()) {
+        for (const auto& name : listed(places_.packageDatabase + "/info")) {
+            if (auto package = ProgramNames::packageOfFileList(name))
+                systemNames.push_back(std::move(*package));
+        }
+    }
+    for (const auto& folder : places_.programFolders) {
+        for (const auto& name : listed(folder)) {
+            if (!name.starts_with("."))
+                systemNames.push_back(ProgramNames::programName(name));
+        }
+    }
+    result.programs.add(Scan::systemOwner, systemNames);
+    return result;
+}
+
+std::set<std::string> AppUninstaller::ownEntries(const Scan& scan, const std::string& appPath,
+                                                 const std::string& bundleID) const {
+    std::set<std::string> own;
+    if (appPath.empty())
+        return own;
+    switch (kindAt(appPath)) {
+    case AppRemoval::AppKind::appImage:
+        // The entries integrated for it run it.
+        for (const auto& entry : scan.integrated) {
+            if (entry.program == appPath)
+                own.insert(entry.path);
+        }
+        break;
+    case AppRemoval::AppKind::flatpak: {
+        // What a Flatpak app exports is named after its id, or says whose it is.
+        const auto id = CleanupText::lowerCased(bundleID);
+        for (const auto& entry : scan.desktopEntries) {
+            if (entry.id == id || entry.id.starts_with(id + ".") || entry.flatpak == id)
+                own.insert(entry.path);
+        }
+        break;
+    }
+    case AppRemoval::AppKind::bundle:
+        break;
+    }
+    return own;
+}
+
+bool AppUninstaller::isTicked(const Item& item, bool sharedWithLiveCopy) {
+    return item.isAppBundle || (!item.matchedByName && !sharedWithLiveCopy);
+}
+
 void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::string& library,
                              const MeasureReport& onEach) const {
-    ListedFolders listedFolders;
-    const auto entries = libraryEntries(LeftoverPlaces::forApplications(library, places_), listedFolders);
-    const bool anyAppImage = std::any_of(apps.begin(), apps.end(), [](const InstalledApp& app) {
-        return app.kind == AppRemoval::AppKind::appImage;
-    });
-    const auto integrated = anyAppImage
-                                ? AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_)
-                                : std::vector<AppRemovalWatcher::IntegratedEntry>{};
+    if (apps.empty())
+        return;
+    const auto found = scan(library);
+    // What each AppImage's image declares, read once before the applications are looked at, each
+    // image by one thread.
+    std::vector<std::string> appImages;
+    for (const auto& [path, app] : found.index) {
+        if (app.kind == AppRemoval::AppKind::appImage)
+            appImages.push_back(path);
+    }
+    host::forEachIndex(
+        executor_, appImages.size(), [&](std::size_t i) { imageIdentifier(appImages[i]); },
+        maximumConcurrentMeasurements);
     host::forEachIndex(
         executor_, apps.size(),
         [&](std::size_t i) {
-            const auto appBytes = size(apps[i].path);
+            const auto& app = apps[i];
+            const auto appBytes = size(app.path);
             std::int64_t leftoverBytes = 0;
-            if (!AppLeftovers::isOwnIdentifier(apps[i].bundleID)) {
-                // An AppImage's file name is only a name: nothing it matches counts as the app's own,
-                // only what the identifiers its own entries declare match.
-                const auto ids =
-                    apps[i].kind == AppRemoval::AppKind::appImage
-                        ? declaredIdentifiers(apps[i].path, integratedIDs(apps[i].path, integrated))
-                        : std::vector<std::string>{apps[i].bundleID};
-                for (const auto& entry : entries) {
-                    const bool own = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
-                        return AppLeftovers::match(entry.name, entry.folder, id, apps[i].name) ==
-                               AppLeftovers::Match::identifier;
-                    });
-                    if (own && !isShippedBySystem(entry))
-                        leftoverBytes += size(entry.path);
-                }
+            // What the review would tick and the batch would move, and nothing else.
+            const bool shared = !otherLiveCopies(found, app.bundleID, app.path).empty();
+            for (const auto& item : items(found, app.path, app.bundleID, app.name)) {
+                if (!item.isAppBundle && isTicked(item, shared))
+                    leftoverBytes += item.bytes;
             }
-            onEach(apps[i].path, appBytes, leftoverBytes);
+            onEach(app.path, appBytes, leftoverBytes);
         },
         maximumConcurrentMeasurements);
 }
@@ -239,47 +337,54 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
                                                             const std::string& name,
                                                             const std::string& library,
                                                             const std::string& appPath) const {
+    // This program's own data is never offered, whatever name it is asked about.
+    if (AppLeftovers::isOwnIdentifier(bundleID))
+        return {};
+    return leftovers(scan(library), bundleID, name, appPath);
+}
+
+std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const Scan& scan, const std::string& bundleID,
+                                                            const std::string& name,
+                                                            const std::string& appPath) const {
     std::vector<Item> result;
     // This program's own data is never offered, whatever name it is asked about.
     if (AppLeftovers::isOwnIdentifier(bundleID))
         return result;
     const auto id = CleanupText::lowerCased(bundleID);
     const auto kind = appPath.empty() ? AppRemoval::AppKind::bundle : kindAt(appPath);
-    const auto integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
     // An AppImage's file name is a name, not an identifier: what only it matches is not ticked; what
     // an identifier its own entries declare matches is its own.
     const auto declared = kind == AppRemoval::AppKind::appImage
-                              ? declaredIdentifiers(appPath, integratedIDs(appPath, integrated))
+                              ? declaredIdentifiers(appPath, integratedIDs(appPath, scan.integrated))
                               : std::vector<std::string>{bundleID};
     std::set<std::string> declaredKeys;
     for (const auto& declaredID : declared)
         declaredKeys.insert(CleanupText::lowerCased(declaredID));
 
+    // An identifier is the application's own only while no other installed program answers to it
+    // (by its desktop id, its program, its window class, its icon or its package): anyone may
+    // declare any identifier, and what another program answers to proves nothing of this one. What
+    // such an identifier matches is offered as a name is, never ticked.
+    const auto own = ownEntries(scan, appPath, bundleID);
+    std::vector<std::string> ownIDs;
+    std::vector<std::string> claimedIDs;
+    for (const auto& declaredID : declared)
+        (scan.programs.answeredByAnother(declaredID, own) ? claimedIDs : ownIDs).push_back(declaredID);
+
     // What other installed programs are named: their desktop entries (not the application's own:
     // those integrated for it, a Flatpak app's export), and the other applications of the folders
     // and of the registry. Copies of this very identifier elsewhere are told apart by the review.
     std::set<std::string> otherEntries;
-    for (auto& [entryID, path] : desktopEntries()) {
-        const bool own =
-            std::any_of(integrated.begin(), integrated.end(),
-                        [&](const auto& entry) { return entry.path == path && entry.program == appPath; }) ||
-            (kind == AppRemoval::AppKind::flatpak && entryID == id);
-        if (!own)
-            otherEntries.insert(std::move(entryID));
+    for (const auto& entry : scan.desktopEntries) {
+        if (!own.contains(entry.path))
+            otherEntries.insert(entry.id);
     }
-    // The index of the folders and the registry, listed once when first wanted.
-    std::optional<AppRemoval::Index> index;
-    const auto installedIndex = [&]() -> const AppRemoval::Index& {
-        if (!index)
-            index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
-        return *index;
-    };
     // The lower-cased identifiers the images of the other AppImages declare, read once when first wanted.
     std::optional<std::set<std::string>> otherImageIDs;
     const auto otherImageIdentifiers = [&]() -> const std::set<std::string>& {
         if (!otherImageIDs) {
             otherImageIDs.emplace();
-            for (const auto& [path, app] : installedIndex()) {
+            for (const auto& [path, app] : scan.index) {
                 if (path == appPath || app.kind != AppRemoval::AppKind::appImage)
                     continue;
                 if (const auto other = imageIdentifier(path))
@@ -297,8 +402,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
             return false;
         if (const auto found = installedCache.find(key); found != installedCache.end())
             return found->second;
-        const auto& apps = installedIndex();
-        bool installed = std::any_of(apps.begin(), apps.end(), [&](const auto& app) {
+        bool installed = std::any_of(scan.index.begin(), scan.index.end(), [&](const auto& app) {
             return app.first != appPath && CleanupText::lowerCased(app.second.bundleID) == key;
         });
         // Another AppImage whose image declares the identifier this one declares is another copy.
@@ -326,7 +430,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         if (!makerShares) {
             const auto key = AppRemoval::vendorKey(bundleID);
             makerShares = false;
-            for (const auto& [path, app] : installedIndex()) {
+            for (const auto& [path, app] : scan.index) {
                 if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
                     makerShares = true;
                     break;
@@ -335,37 +439,43 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         }
         return *makerShares;
     };
-    ListedFolders listedFolders;
-    for (const auto& entry :
-         libraryEntries(LeftoverPlaces::forApplications(library, places_), listedFolders)) {
-        const bool own = std::any_of(declared.begin(), declared.end(), [&](const std::string& declaredID) {
-            return AppLeftovers::match(entry.name, entry.folder, declaredID, name) ==
-                   AppLeftovers::Match::identifier;
+    const auto matchesAny = [&](const LeftoverPlaces::Entry& entry, const std::vector<std::string>& ids) {
+        return std::any_of(ids.begin(), ids.end(), [&](const std::string& declaredID) {
+            return AppLeftovers::match(entry.name, entry.folder, declaredID, name) == AppLeftovers::Match::identifier;
         });
-        const auto match = own ? AppLeftovers::Match::identifier
+    };
+    for (const auto& entry : scan.entries) {
+        const bool isOwn = matchesAny(entry, ownIDs);
+        const auto match = isOwn || matchesAny(entry, claimedIDs)
+                               ? std::optional(AppLeftovers::Match::identifier)
                                : AppLeftovers::match(entry.name, entry.folder, bundleID, name);
         if (!match || isShippedBySystem(entry) || belongsToAnother(entry))
             continue;
-        bool byName = !own;
+        bool byName = !isOwn;
         if (!byName && entry.folder == "Group Containers" && CleanupText::lowerCased(entry.name) != id)
             byName = sharedByMaker();
-        result.push_back(leftoverItem(entry, byName, listedFolders));
+        result.push_back(leftoverItem(entry, byName, scan.listedFolders));
     }
     return result;
 }
 
 std::vector<AppUninstaller::Item> AppUninstaller::items(const std::string& appPath, const std::string& bundleID,
                                                         const std::string& name, const std::string& library) const {
+    return items(scan(library), appPath, bundleID, name);
+}
+
+std::vector<AppUninstaller::Item> AppUninstaller::items(const Scan& scan, const std::string& appPath,
+                                                        const std::string& bundleID, const std::string& name) const {
     const auto folder = std::filesystem::path(appPath).parent_path().string();
     std::vector<Item> result{
         Item{appPath, size(appPath), true, false, folderAt(folder, host::FileTree::Reach::item)}};
     if (kindAt(appPath) == AppRemoval::AppKind::appImage) {
         // Read while the program is there: the entries are found by the program they run.
-        auto integration = integrationFiles(appPath);
+        auto integration = integrationFiles(scan, appPath);
         result.insert(result.end(), std::make_move_iterator(integration.begin()),
                       std::make_move_iterator(integration.end()));
     }
-    for (auto& item : leftovers(bundleID, name, library, appPath)) {
+    for (auto& item : leftovers(scan, bundleID, name, appPath)) {
         // An integrated entry may be named after the application too: listed once.
         if (std::none_of(result.begin(), result.end(),
                          [&](const Item& listed) { return listed.path == item.path; }))
@@ -467,6 +577,19 @@ std::vector<std::string> AppUninstaller::otherLiveCopies(const std::string& bund
         paths, [&](const std::string& path) { return files_.exists(path); }, trashFolders_);
 }
 
+std::vector<std::string> AppUninstaller::otherLiveCopies(const Scan& scan, const std::string& bundleID,
+                                                         const std::string& exceptPath) const {
+    AppRemoval::Index packaged;
+    for (const auto& [path, app] : scan.index) {
+        if (app.kind != AppRemoval::AppKind::bundle)
+            packaged.emplace(path, app);
+    }
+    auto paths = copiesOf(bundleID, packaged);
+    std::erase(paths, exceptPath);
+    return AppRemoval::liveCopies(
+        paths, [&](const std::string& path) { return files_.exists(path); }, trashFolders_);
+}
+
 std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::string& library) const {
     const auto index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
     const auto vendorMap = AppRemoval::vendors(index);
@@ -553,9 +676,10 @@ std::optional<AppUninstaller::Item> AppUninstaller::iconItem(const std::string& 
     return Item{path, status->allocatedBytes, false, false, (*folder)->identity()};
 }
 
-std::vector<AppUninstaller::Item> AppUninstaller::integrationFiles(const std::string& path) const {
+std::vector<AppUninstaller::Item> AppUninstaller::integrationFiles(const Scan& scan, const std::string& path) const {
     std::vector<Item> result;
-    const auto entries = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
+    const auto& entries = scan.integrated;
+    const auto own = ownEntries(scan, path, {});
     std::vector<std::string> icons;
     for (const auto& entry : entries) {
         if (entry.program != path)
@@ -566,11 +690,13 @@ std::vector<AppUninstaller::Item> AppUninstaller::integrationFiles(const std::st
         if (!entry.icon.empty())
             icons.push_back(entry.icon);
     }
-    const auto add = [&](const std::string& file) {
+    const auto add = [&](const std::string& file, bool byName) {
         if (auto item = iconItem(file);
             item && std::none_of(result.begin(), result.end(),
-                                 [&](const Item& listed) { return listed.path == file; }))
+                                 [&](const Item& listed) { return listed.path == file; })) {
+            item->matchedByName = byName;
             result.push_back(std::move(*item));
+        }
     };
     for (const auto& icon : icons) {
         // An icon stays while another entry still shows it.
@@ -579,10 +705,13 @@ std::vector<AppUninstaller::Item> AppUninstaller::integrationFiles(const std::st
         });
         if (shared)
             continue;
+        // An icon named as another installed program is, or as its icon, may be that program's:
+        // offered, never ticked.
+        const bool byName = scan.programs.answeredByAnother(ProgramNames::iconName(icon), own);
         if (icon.starts_with("/")) {
             // A picture of its own, where the integrator put it: in the icon folders as written.
             if (isPlainlyBelow(icon, folders_.icons) && isPictureName(icon))
-                add(icon);
+                add(icon, byName);
             continue;
         }
         // A themed icon: only the user's own themes are searched.
@@ -592,7 +721,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::integrationFiles(const std::st
             const auto themeFolder = folders_.icons + "/" + theme;
             for (const auto& size : listed(themeFolder)) {
                 for (const char* extension : iconExtensions)
-                    add(themeFolder + "/" + size + "/apps/" + icon + extension);
+                    add(themeFolder + "/" + size + "/apps/" + icon + extension, byName);
             }
         }
     }

@@ -109,20 +109,27 @@ public:
 
     std::vector<InstalledApp> installedApps() const;
     // Calls `onEach` once per application, from threads of the executor's pool (the calling thread
-    // among them), as the measurements finish.
+    // among them), as the measurements finish. What is counted beside the application is what its
+    // review ticks (`isTicked`): what the review and the move leave out is never counted.
     void measure(const std::vector<InstalledApp>& apps, const std::string& library, const MeasureReport& onEach) const;
     // The bundle first, then, for an AppImage, the desktop entries and icons integrated for it, then
     // its leftovers. Nothing else is ever moved for the application.
     std::vector<Item> items(const std::string& appPath, const std::string& bundleID, const std::string& name,
                             const std::string& library) const;
     // What the application keeps in the user's folders. `appPath`: where the application is or was.
-    // Matched by name only: what an AppImage's file name matches, unless a desktop entry of its own
-    // (one integrated for it, or the one in its image) declares that identifier; what the identifier
-    // its own entries declare matches is its own. Never offered: what another installed program (a desktop
-    // entry other than the application's own, a Flatpak app or AppImage of another identifier, a registered
-    // bundle) is named after, and the units and autostart entries the system ships.
+    // Its own: what an identifier it declares matches (its bundle or Flatpak id, the id of a desktop
+    // entry of its own: one integrated for it, or the one in an AppImage's image) while no other
+    // installed program answers to that identifier (by its desktop id, the program its entry runs,
+    // its window class, its icon, its package). Matched by name only: what an AppImage's file name
+    // matches, and what an identifier another program answers to matches. Never offered: what
+    // another installed program (a desktop entry other than the application's own, a Flatpak app or
+    // AppImage of another identifier, a registered bundle) is named after, and the units and
+    // autostart entries the system ships.
     std::vector<Item> leftovers(const std::string& bundleID, const std::string& name,
                                 const std::string& library, const std::string& appPath = {}) const;
+    // The review ticks the item: the application itself always, what it left when that is its own
+    // and no other copy of it lives.
+    static bool isTicked(const Item& item, bool sharedWithLiveCopy);
     // Largest first.
     std::vector<OrphanGroup> orphans(const std::string& library) const;
     // Removes one application's items, and nothing else: the application first, then what it left,
@@ -154,6 +161,20 @@ public:
 private:
     // The folders listed, by path, as they were when listed.
     using ListedFolders = std::map<std::string, host::FileTree::FolderIdentity>;
+    // One look at the user's folders and the installed programs, shared by every application
+    // measured or reviewed with it: the entries of the places, the desktop entries integrated for
+    // AppImages, the index of the application folders, and who answers to which name.
+    struct Scan;
+    Scan scan(const std::string& library) const;
+    // The desktop entries of the scan that are the application's own: those integrated for an
+    // AppImage, those a Flatpak app exports.
+    std::set<std::string> ownEntries(const Scan& scan, const std::string& appPath, const std::string& bundleID) const;
+    std::vector<Item> items(const Scan& scan, const std::string& appPath, const std::string& bundleID,
+                            const std::string& name) const;
+    std::vector<Item> leftovers(const Scan& scan, const std::string& bundleID, const std::string& name,
+                                const std::string& appPath) const;
+    std::vector<std::string> otherLiveCopies(const Scan& scan, const std::string& bundleID,
+                                             const std::string& exceptPath) const;
 
     // The entries of the places that stand for the Library's folders, Linux places included; each
     // folder listed is remembered in `listedFolders`.
@@ -187,8 +208,9 @@ private:
     // Uninstalls the Flatpak app at `path`; true once its folder is gone.
     bool uninstallFlatpak(const std::string& path) const;
     // The desktop entries and icons integrated for the AppImage at `path`: an icon only where it is
-    // a picture in the user's icon folders, reached through no link and no "..".
-    std::vector<Item> integrationFiles(const std::string& path) const;
+    // a picture in the user's icon folders, reached through no link and no "..", and matched by name
+    // only where another installed program answers to its name.
+    std::vector<Item> integrationFiles(const Scan& scan, const std::string& path) const;
     // The picture at `path`, an item when it is a file reached through no link and no mount.
     std::optional<Item> iconItem(const std::string& path) const;
 

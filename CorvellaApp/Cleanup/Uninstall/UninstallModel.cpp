@@ -317,7 +317,7 @@ void UninstallModel::listReviewItems(std::function<void()> done) {
                 for (const auto& item : listing.items) {
                     // While another copy of the application lives, what is named after its
                     // identifier is that copy's data too: only the bundle is ticked.
-                    if (item.isAppBundle || (!item.matchedByName && !listing.sharedWithLiveCopy))
+                    if (AppUninstaller::isTicked(item, listing.sharedWithLiveCopy))
                         ticked.insert(item.path);
                 }
                 setUninstallItems(std::move(listing.items));
@@ -632,7 +632,7 @@ void UninstallModel::uninstallSelectedApps(std::function<void()> done) {
                 // another copy lives, what is named after the identifier is its data too.
                 const bool shared = !uninstaller->otherLiveCopies(app.bundleID, app.path).empty();
                 std::erase_if(items, [shared](const AppUninstaller::Item& item) {
-                    return !item.isAppBundle && (item.matchedByName || shared);
+                    return !AppUninstaller::isTicked(item, shared);
                 });
                 const auto result = uninstaller->moveToTrash(items);
                 outcome.movedBytes += result.movedBytes;

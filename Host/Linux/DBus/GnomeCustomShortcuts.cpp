@@ -2,6 +2,8 @@
 
 #include "Host/Linux/DBus/GSettingsStrings.h"
 
+#include "Host/Linux/Files/HomeFiles.h"
+
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
@@ -16,6 +18,9 @@
 namespace corvella::host {
 
 namespace {
+
+// Far beyond what a record of a handful of shortcuts holds.
+constexpr std::size_t recordLimit = 1024 * 1024;
 
 using gsettings::keysOf;
 using gsettings::storeStrings;
@@ -90,12 +95,15 @@ bool isOwnName(std::string_view name) {
     });
 }
 
+// Read as the program's own files are: a link, a FIFO or a device in its place reads as no record,
+// and never holds the reading up.
 Record readRecord(const std::filesystem::path& path) {
     Record record;
-    gchar* contents = nullptr;
-    if (!g_file_get_contents(path.c_str(), &contents, nullptr, nullptr))
+    const HomeFiles::Reading reading = HomeFiles::read(path, recordLimit);
+    if (!reading.isText())
         return record;
-    std::string_view rest(contents);
+    // Up to its first zero byte, as the record was always read.
+    std::string_view rest(reading.text.c_str());
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         const std::vector<std::string_view> fields = fieldsOf(rest.substr(0, end));
@@ -114,7 +122,6 @@ Record readRecord(const std::filesystem::path& path) {
                 record.entries.push_back({std::move(name), {}, unescaped(fields[1]), unescaped(fields[2])});
         }
     }
-    g_free(contents);
     return record;
 }
 
@@ -126,7 +133,8 @@ bool writeRecord(const std::filesystem::path& path, const Record& record) {
     }
     std::string text = "owner\t" + std::to_string(record.owner.value_or(0)) + "\n";
     for (const DesktopShortcuts::Entry& entry : record.entries)
-        text += escaped(entry.name) + '\t' + escaped(entry.accelerator) + '\t' + escaped(entry.command) + '\n';
+        text +=
+            escaped(entry.name) + '\t' + escaped(entry.accelerator) + '\t' + escaped(entry.command) + '\n';
     if (g_mkdir_with_parents(path.parent_path().c_str(), 0700) != 0)
         return false;
     return g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr);

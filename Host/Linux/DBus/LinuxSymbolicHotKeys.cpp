@@ -3,6 +3,8 @@
 #include "Host/Linux/DBus/GSettingsStrings.h"
 #include "Host/Linux/GnomeDesktop.h"
 
+#include "Host/Linux/Files/HomeFiles.h"
+
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
@@ -17,6 +19,9 @@
 namespace corvella::host {
 
 namespace {
+
+// Far beyond what a record of a handful of shortcuts holds.
+constexpr std::size_t recordLimit = 1024 * 1024;
 
 using gsettings::storeStrings;
 using gsettings::stringsOf;
@@ -40,12 +45,15 @@ struct Taken {
 };
 
 // The record: one "key<TAB>index<TAB>accelerator" line per accelerator taken.
+// Read as the program's own files are: a link, a FIFO or a device in its place reads as no record,
+// and never holds the reading up.
 std::vector<Taken> readRecord(const std::filesystem::path& record) {
     std::vector<Taken> taken;
-    gchar* contents = nullptr;
-    if (!g_file_get_contents(record.c_str(), &contents, nullptr, nullptr))
+    const HomeFiles::Reading reading = HomeFiles::read(record, recordLimit);
+    if (!reading.isText())
         return taken;
-    std::string_view rest(contents);
+    // Up to its first zero byte, as the record was always read.
+    std::string_view rest(reading.text.c_str());
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
@@ -57,11 +65,11 @@ std::vector<Taken> readRecord(const std::filesystem::path& record) {
         Taken entry{std::string(line.substr(0, first)), 0, std::string(line.substr(second + 1))};
         const std::string_view index = line.substr(first + 1, second - first - 1);
         const auto parsed = std::from_chars(index.data(), index.data() + index.size(), entry.index);
-        if (parsed.ec != std::errc() || parsed.ptr != index.data() + index.size() || entry.accelerator.empty())
+        if (parsed.ec != std::errc() || parsed.ptr != index.data() + index.size() ||
+            entry.accelerator.empty())
             continue;
         taken.push_back(std::move(entry));
     }
-    g_free(contents);
     return taken;
 }
 
@@ -154,7 +162,8 @@ bool LinuxSymbolicHotKeys::hasSchema() {
     GSettingsSchema* found = g_settings_schema_source_lookup(source, schema, TRUE);
     if (!found)
         return false;
-    const bool complete = g_settings_schema_has_key(found, keyOf(1)) && g_settings_schema_has_key(found, keyOf(2));
+    const bool complete =
+        g_settings_schema_has_key(found, keyOf(1)) && g_settings_schema_has_key(found, keyOf(2));
     g_settings_schema_unref(found);
     return complete;
 }
@@ -185,7 +194,8 @@ std::int32_t LinuxSymbolicHotKeys::setEnabled(std::int32_t hotKey, bool enabled)
             (entry.key == key ? mine : others).push_back(std::move(entry));
         if (mine.empty())
             return 0; // Nothing of it was taken: the list stays as the user has it.
-        std::stable_sort(mine.begin(), mine.end(), [](const Taken& a, const Taken& b) { return a.index < b.index; });
+        std::stable_sort(mine.begin(), mine.end(),
+                         [](const Taken& a, const Taken& b) { return a.index < b.index; });
         // Put back elsewhere already, in whatever spelling (or by the user's own hand): left so.
         const bool back = isEnabled(hotKey);
         if (!back) {
@@ -231,8 +241,9 @@ bool LinuxSymbolicHotKeys::isEnabled(std::int32_t hotKey) {
     if (!settings_ || !key)
         return true;
     const std::vector<std::string> list = stringsOf(settings_, key);
-    return std::any_of(list.begin(), list.end(),
-                       [&](const std::string& accelerator) { return isSwitcherAccelerator(hotKey, accelerator); });
+    return std::any_of(list.begin(), list.end(), [&](const std::string& accelerator) {
+        return isSwitcherAccelerator(hotKey, accelerator);
+    });
 }
 
 } // namespace corvella::host

@@ -1,15 +1,18 @@
 #include "Host/Linux/Files/LinuxDefaultApplications.h"
 
+#include "CorvellaCore/Cleanup/KeyFile.h"
+#include "CorvellaCore/Cleanup/LaunchCommand.h"
 #include "CorvellaCore/Domain/TextSplit.h"
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 #include "CorvellaCore/Extract/MimeAppsList.h"
+#include "Host/Linux/Files/HomeFiles.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -48,38 +51,82 @@ std::vector<fs::path> foldersVariable(const char* name, const char* fallback) {
     return folders;
 }
 
+constexpr std::string_view entryGroup = "Desktop Entry";
+
+// The lists and caches of the desktop's folders, other programs' files among them: read only when
+// they are regular files of a sane size, so that a FIFO or a device in their place never holds the
+// reader up.
 std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    HomeFiles::Reading reading = HomeFiles::read(path, HomeFiles::defaultLimit, HomeFiles::Links::followed);
+    if (!reading.isText())
         return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::move(reading.text);
 }
 
-// Writes beside the file and renames it into place, so a reader never sees half of it.
-Done<std::error_code> writeAtomically(const fs::path& path, const std::string& text) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (error)
-        return Failed<std::error_code>{
-            error, "Could not create the folder " + path.parent_path().string() + ": " + error.message()};
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.flush();
-        if (!file) {
-            fs::remove(temporary, error);
-            return Failed<std::error_code>{std::make_error_code(std::errc::io_error),
-                                           "Could not write " + path.string() + "."};
+// The file that the desktop entry `entry` starts: its TryExec program, else its Exec program (an
+// env in front of it passed over), looked for on the PATH when it is a bare name. None when it
+// names none or the program is missing.
+std::optional<fs::path> programOf(const KeyFile& entry) {
+    std::optional<std::string> program = entry.value(entryGroup, "TryExec");
+    if (!program || program->empty()) {
+        const std::optional<std::string> exec = entry.value(entryGroup, "Exec");
+        const auto arguments = exec ? LaunchCommand::desktopExecArguments(*exec) : std::nullopt;
+        if (!arguments)
+            return std::nullopt;
+        std::size_t first = 0;
+        if (first < arguments->size() &&
+            ((*arguments)[first] == "env" || (*arguments)[first].ends_with("/env"))) {
+            ++first;
+            while (first < arguments->size() && (*arguments)[first].find('=') != std::string::npos)
+                ++first;
         }
+        if (first >= arguments->size())
+            return std::nullopt;
+        program = (*arguments)[first];
     }
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return Failed<std::error_code>{error, "Could not write " + path.string() + ": " + error.message()};
+    if (program->empty())
+        return std::nullopt;
+    if (program->find('/') != std::string::npos)
+        return fs::path(*program);
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : splitDroppingEmpty(path ? path : "/usr/local/bin:/usr/bin:/bin", ':')) {
+        const fs::path candidate = fs::path(folder) / *program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
-    return done;
+    return std::nullopt;
+}
+
+// Whether the two paths name one file.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The text without the lines of `keys`.
+std::string withoutKeys(const std::string& text, std::initializer_list<std::string_view> keys) {
+    std::string kept;
+    for (const std::string& line : splitDroppingEmpty(text, '\n')) {
+        if (std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
+                return line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=';
+            }))
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+// Whether the program wrote the desktop entry `existing`, which it would write as `text` now: it
+// carries the program's mark, or it is that very entry as an earlier version wrote it, without the
+// mark. An entry the user changed is the user's.
+bool writtenByTheProgram(const std::string& existing, const std::string& text) {
+    if (const auto entry = KeyFile::parse(existing, KeyFile::Syntax::desktopEntry))
+        if (entry->value(entryGroup, ArchiveDesktopEntry::writtenKey) == "true")
+            return true;
+    const std::initializer_list<std::string_view> added = {ArchiveDesktopEntry::writtenKey, "TryExec"};
+    return withoutKeys(existing, added) == withoutKeys(text, added);
 }
 
 } // namespace
@@ -197,34 +244,92 @@ LinuxDefaultApplications::declaringApplication(const fs::path& folder, const std
 }
 
 Done<std::error_code> LinuxDefaultApplications::setDefaultApplication(const std::string& mimeType,
-                                                                     const std::string& desktopId) {
-    const fs::path file = configHome_ / "mimeapps.list";
-    const std::string text = readFile(file).value_or(std::string());
-    return writeAtomically(file, MimeAppsList::withDefault(text, mimeType, desktopId));
+                                                                      const std::string& desktopId) {
+    const auto changed =
+        HomeFiles::update(configHome_ / "mimeapps.list", [&](const std::optional<std::string>& text) {
+            return MimeAppsList::withDefault(text.value_or(std::string()), mimeType, desktopId);
+        });
+    if (!changed)
+        return changed.failure();
+    return done;
+}
+
+std::optional<fs::path> LinuxDefaultApplications::installedEntry(const std::string& desktopId,
+                                                                 const std::string& text) const {
+    const auto ours = KeyFile::parse(text, KeyFile::Syntax::desktopEntry);
+    const std::optional<fs::path> program = ours ? programOf(*ours) : std::nullopt;
+    if (!program)
+        return std::nullopt;
+    for (const fs::path& folder : dataDirs_) {
+        const fs::path candidate = folder / "applications" / desktopId;
+        const HomeFiles::Reading reading =
+            HomeFiles::read(candidate, HomeFiles::defaultLimit, HomeFiles::Links::followed);
+        if (!reading.isText())
+            continue;
+        const auto entry = KeyFile::parse(reading.text, KeyFile::Syntax::desktopEntry);
+        if (!entry)
+            continue;
+        if (const auto installed = programOf(*entry); installed && sameFile(*installed, *program))
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 Expected<bool, std::error_code> LinuxDefaultApplications::installDesktopEntry(const std::string& desktopId,
-                                                                             const std::string& text) {
+                                                                              const std::string& text) {
     if (desktopId.empty() || desktopId.find('/') != std::string::npos)
         return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
                                        "Not a desktop entry name: " + desktopId};
     const fs::path folder = dataHome_ / "applications";
     const fs::path file = folder / desktopId;
-    const bool differs = readFile(file) != text;
-    if (differs)
-        if (auto written = writeAtomically(file, text); !written)
-            return written.failure();
+    const fs::path cache = folder / "mimeinfo.cache";
+    // The desktop passes over an entry that is not UTF-8 whole, as the program's path can make it.
+    if (!ArchiveDesktopEntry::isUtf8(text))
+        return Failed<std::error_code>{std::make_error_code(std::errc::illegal_byte_sequence),
+                                       "The desktop entry " + file.string() +
+                                           " would name a program path that is not UTF-8 text, which the "
+                                           "desktop cannot read: not written"};
+
+    // An installed program has its entry in the system's folders already: a copy in the user's
+    // would hide it and outlive the program's removal, so the copy the program wrote earlier goes.
+    if (installedEntry(desktopId, text)) {
+        bool entryGone = false;
+        const HomeFiles::Reading existing = HomeFiles::read(file);
+        if (existing.found == HomeFiles::Found::missing) {
+            entryGone = true;
+        } else if (existing.isText() && writtenByTheProgram(existing.text, text)) {
+            const auto removed = HomeFiles::remove(file);
+            if (!removed)
+                return removed.failure();
+            entryGone = true;
+        }
+        // The user's own entry of that name stays, and so does what the cache says of it.
+        if (entryGone) {
+            const auto unlisted = HomeFiles::update(
+                cache, [&](const std::optional<std::string>& cached) -> std::optional<std::string> {
+                    if (!cached)
+                        return std::nullopt;
+                    return MimeAppsList::withCachedApplication(*cached, desktopId, {});
+                });
+            if (!unlisted)
+                return unlisted.failure();
+        }
+        return false;
+    }
+
+    const auto written = HomeFiles::update(file, [&](const std::optional<std::string>&) { return text; });
+    if (!written)
+        return written.failure();
     // The desktop finds the applications of a type through the folder's cache alone (GIO lists
     // none of the folder's entries for a type the cache lacks), so the cache names this entry for
     // its types, also where an earlier entry was written without it.
-    const fs::path cache = folder / "mimeinfo.cache";
-    const std::string cached = readFile(cache).value_or(std::string());
-    if (const std::string updated =
-            MimeAppsList::withCachedApplication(cached, desktopId, MimeAppsList::desktopEntryTypes(text));
-        updated != cached)
-        if (auto written = writeAtomically(cache, updated); !written)
-            return written.failure();
-    return differs;
+    const std::vector<std::string> types = MimeAppsList::desktopEntryTypes(text);
+    const auto listed = HomeFiles::update(cache, [&](const std::optional<std::string>& cached) {
+        return MimeAppsList::withCachedApplication(cached.value_or(std::string()), desktopId, types);
+    });
+    if (!listed)
+        return listed.failure();
+    return *written;
 }
 
 } // namespace corvella::host

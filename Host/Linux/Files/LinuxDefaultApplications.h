@@ -12,7 +12,9 @@ namespace corvella::host {
 // precedence (the desktop's own file and the user's file in the configuration folders, then the
 // data folders' application folders), with the added associations and the applications that say
 // they open a type after the defaults; written to the user's own file, atomically. Desktop entries
-// go to the user's application folder. The folders come from the XDG variables when made.
+// go to the user's application folder, unless the system's folders hold the entry for the same
+// program (it was installed): the copy the program wrote earlier is taken out then. The files are
+// read and written as HomeFiles does. The folders come from the XDG variables when made.
 class LinuxDefaultApplications final : public DefaultApplications {
 public:
     LinuxDefaultApplications();
@@ -25,6 +27,10 @@ public:
 
 private:
     bool isInstalled(const std::string& desktopId) const;
+    // The system's entry `desktopId` that starts the program the entry `text` starts; none when the
+    // program has no such entry (it was not installed, or it runs from elsewhere).
+    std::optional<std::filesystem::path> installedEntry(const std::string& desktopId,
+                                                        const std::string& text) const;
     std::optional<std::string> declaringApplication(const std::filesystem::path& folder,
                                                     const std::string& mimeType,
                                                     const std::set<std::string>& removed) const;

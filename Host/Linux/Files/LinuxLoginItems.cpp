@@ -1,5 +1,8 @@
 #include "Host/Linux/Files/LinuxLoginItems.h"
 
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+#include "Host/Linux/Files/HomeFiles.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -47,30 +50,6 @@ std::vector<std::string> ownArguments() {
     return arguments;
 }
 
-// One argument of a desktop entry's Exec key: quoted, with the characters that quoting reserves
-// escaped, then escaped again as a string value, and with field codes kept literal.
-std::string quoteExecArgument(const std::string& argument) {
-    std::string quoted = "\"";
-    for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += "\\\\";
-        if (c == '\\') {
-            quoted += "\\\\";
-            continue;
-        }
-        if (c == '%') {
-            quoted += "%%";
-            continue;
-        }
-        if (c == '\n' || c == '\r' || c == '\t') {
-            quoted += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-            continue;
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 } // namespace
 
 LinuxLoginItems::LinuxLoginItems(OpenFolder openFolder)
@@ -97,65 +76,64 @@ std::string LinuxLoginItems::entryText(const std::filesystem::path& executable) 
            "Name=Corvella\n"
            "Icon=corvella\n"
            "Exec=" +
-           quoteExecArgument(executable.string()) + " " + loginArgument +
+           ArchiveDesktopEntry::execProgram(executable.string()) + " " + loginArgument +
            "\n"
            "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
+           "X-GNOME-Autostart-enabled=true\n" +
+           std::string(ArchiveDesktopEntry::writtenKey) + "=true\n";
 }
 
 LoginItems::Status LinuxLoginItems::status() {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(entryPath(), error))
+    // The entry is read as the program's own files are: a link, a FIFO or a device in its place is
+    // no entry of the program's, and never holds the reading up.
+    const HomeFiles::Reading reading = HomeFiles::read(entryPath());
+    if (!reading.isText())
         return Status::notRegistered;
-    std::ifstream file(entryPath());
-    std::string line;
-    while (std::getline(file, line))
+    for (std::size_t at = 0; at < reading.text.size();) {
+        const std::size_t end = std::min(reading.text.find('\n', at), reading.text.size());
+        const std::string_view line(reading.text.data() + at, end - at);
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
             return Status::notRegistered;
+        at = end + 1;
+    }
     return Status::enabled;
 }
 
 Done<LoginItems::Failure> LinuxLoginItems::registerMainApp() {
     if (executable_.empty())
-        return Failed<Failure>{Failure::programUnknown,
-                               "The program's own executable could not be found, so it cannot open at login."};
+        return Failed<Failure>{
+            Failure::programUnknown,
+            "The program's own executable could not be found, so it cannot open at login."};
     std::error_code error;
     std::filesystem::create_directories(autostartDirectory_, error);
     if (error)
         return Failed<Failure>{Failure::notChanged, "Could not create the autostart folder " +
-                                                        autostartDirectory_.string() + ": " + error.message()};
+                                                        autostartDirectory_.string() + ": " +
+                                                        error.message()};
     return writeEntry(entryText(executable_));
 }
 
-// Writes beside the entry and moves it into place, so a failed write never leaves half an entry.
+// Writes beside the entry under a name of its own and moves it into place, so a failed write never
+// leaves half an entry and a link planted beside it is never written through.
 Done<LoginItems::Failure> LinuxLoginItems::writeEntry(const std::string& text) {
-    std::error_code error;
-    const auto temporary = autostartDirectory_ / (std::string(".") + entryName + ".new");
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << text;
-        file.flush();
-        if (!file) {
-            std::filesystem::remove(temporary, error);
-            return Failed<Failure>{Failure::notChanged,
-                                   "Could not write the autostart entry " + entryPath().string() + "."};
-        }
-    }
-    std::filesystem::rename(temporary, entryPath(), error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    if (!ArchiveDesktopEntry::isUtf8(text))
+        return Failed<Failure>{Failure::notChanged,
+                               "The autostart entry " + entryPath().string() +
+                                   " would name a program path that is not UTF-8 text, which the desktop "
+                                   "cannot read: not written."};
+    if (auto written = HomeFiles::replace(entryPath(), text); !written)
         return Failed<Failure>{Failure::notChanged, "Could not write the autostart entry " +
-                                                        entryPath().string() + ": " + error.message()};
-    }
+                                                        entryPath().string() + ": " + written.text()};
     return done;
 }
 
 Done<LoginItems::Failure> LinuxLoginItems::keepCurrent() {
     if (executable_.empty() || status() != Status::enabled)
         return done;
-    std::ifstream file(entryPath());
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    HomeFiles::Reading reading = HomeFiles::read(entryPath());
+    if (!reading.isText())
+        return done;
+    std::string text = std::move(reading.text);
     const std::string entry = entryText(executable_);
     const std::size_t ours = entry.find("Exec=");
     const std::string command = entry.substr(ours, entry.find('\n', ours) - ours);

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <string_view>
@@ -136,9 +137,91 @@ struct SpawnActions {
     }
 };
 
+// Starts a child that the kernel kills when its parent ends. posix_spawn has no say in the
+// parent-death signal, so the child is forked and sets it itself before it runs the program;
+// between fork and exec it calls only functions that are safe in a child of a threaded process.
+// A parent that ended before the signal was set is seen by the child's changed parent.
+Expected<pid_t, std::error_code> forkEndingWithParent(const ProcessLaunch& launch, char* const* argv,
+                                                      char* const* envp) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return fileFailure(errno, launch.executable.string());
+    const int streams[3] = {launch.standardInput, launch.standardOutput, launch.standardError};
+    const char* const path = launch.executable.c_str();
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const auto fail = [&report] {
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        };
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            fail();
+        if (::getppid() != parent)
+            ::_exit(128 + SIGKILL);
+        if (launch.newSession && ::setsid() < 0)
+            fail();
+        // Each stream is first moved above the three, so none overwrites another's source.
+        int moved[3];
+        for (int target = 0; target < 3; ++target) {
+            moved[target] = streams[target] >= 0
+                                ? ::fcntl(streams[target], F_DUPFD_CLOEXEC, 3)
+                                : ::open("/dev/null", (target == 0 ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+            if (moved[target] < 0)
+                fail();
+        }
+        for (int target = 0; target < 3; ++target)
+            if (::dup2(moved[target], target) < 0)
+                fail();
+        for (const int descriptor : launch.inherited)
+            if (descriptor > 2 && ::fcntl(descriptor, F_SETFD, 0) < 0)
+                fail();
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal)
+            ::sigaction(signal, &standard, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(path, argv, envp);
+        fail();
+    }
+    ::close(report[1]);
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        return fileFailure(error, launch.executable.string());
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return fileFailure(error, launch.executable.string());
+    }
+    return pid;
+}
+
 } // namespace
 
 Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::start(const ProcessLaunch& launch) {
+    if (launch.endsWithParent) {
+        std::vector<std::string> words;
+        words.push_back(launch.executable.string());
+        words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+        const std::vector<char*> argv = nullEnded(words);
+        std::vector<std::string> variables = spawnedEnvironment(environ, launch.environment);
+        const std::vector<char*> envp = nullEnded(variables);
+        const auto forked = forkEndingWithParent(launch, argv.data(), envp.data());
+        if (!forked)
+            return forked.failure();
+        return std::shared_ptr<ChildProcess>(
+            std::make_shared<LinuxChildProcess>(*forked, openPidfd(*forked), launch.newSession));
+    }
     SpawnActions spawn;
     const int streams[3] = {launch.standardInput, launch.standardOutput, launch.standardError};
     for (int target = 0; target < 3; ++target) {

@@ -23,6 +23,7 @@ public:
     }
 
 private:
+    // It waits, as it ends, for a check of bubblewrap still running through this object.
     LinuxConfinement confinement_{*this};
 };
 

@@ -2,9 +2,6 @@
 
 #include "CorvellaCore/Extract/SevenZip.h"
 
-#include <future>
-#include <map>
-#include <mutex>
 
 namespace corvella::host {
 
@@ -40,23 +37,30 @@ const std::vector<SevenZip::SystemEntry>& systemEntries() {
     return entries;
 }
 
-// Whether bubblewrap at `launcher` can make its namespaces on this machine (some containers forbid
-// them): a confined run of `true` tells. Asked once per launcher for the life of the process, on a
+} // namespace
+
+LinuxConfinement::~LinuxConfinement() {
+    // A check still running uses `processes_`: it ends before this object does.
+    std::lock_guard lock(mutex_);
+    for (auto& [launcher, answer] : answers_)
+        if (answer.valid())
+            answer.wait();
+}
+
+// Some containers forbid bubblewrap's namespaces: a confined run of `true` tells. It runs on a
 // thread of its own, so that whoever knows early that a confined program will run can have it
 // asked then.
-std::shared_future<bool> confinementCheck(const fs::path& launcher, ChildProcesses& processes) {
-    static std::mutex mutex;
-    static std::map<fs::path, std::shared_future<bool>> answers;
-    std::lock_guard lock(mutex);
-    if (const auto known = answers.find(launcher); known != answers.end())
+std::shared_future<bool> LinuxConfinement::check(const fs::path& launcher) {
+    std::lock_guard lock(mutex_);
+    if (const auto known = answers_.find(launcher); known != answers_.end())
         return known->second;
     std::shared_future<bool> answer;
-    if (const auto probe = processes.findExecutable("true")) {
+    if (const auto probe = processes_.findExecutable("true")) {
         const std::string program = canonicalOrSelf(*probe).string();
-        std::vector<std::string> arguments =
-            SevenZip::confinementArguments(program, systemEntries(), {}, std::nullopt);
-        arguments.push_back(program);
-        answer = std::async(std::launch::async, [&processes, launch = ProcessLaunch{launcher, arguments}] {
+        ProcessLaunch launch{launcher, SevenZip::confinementArguments(program, systemEntries(), {}, std::nullopt)};
+        launch.arguments.push_back(program);
+        launch.endsWithParent = true;
+        answer = std::async(std::launch::async, [&processes = processes_, launch = std::move(launch)] {
                      // Bubblewrap that cannot even be started cannot confine anything.
                      const auto started = processes.start(launch);
                      return started && (*started)->waitForExit() == 0;
@@ -66,15 +70,13 @@ std::shared_future<bool> confinementCheck(const fs::path& launcher, ChildProcess
         none.set_value(false);
         answer = none.get_future().share();
     }
-    answers.emplace(launcher, answer);
+    answers_.emplace(launcher, answer);
     return answer;
 }
 
-} // namespace
-
 void LinuxConfinement::prepare() {
     if (const auto launcher = processes_.findExecutable("bwrap"))
-        confinementCheck(*launcher, processes_);
+        check(*launcher);
 }
 
 Expected<ProcessLaunch, ConfinementRefusal>
@@ -83,12 +85,13 @@ LinuxConfinement::confined(const fs::path& program, const std::vector<std::strin
     const auto launcher = processes_.findExecutable("bwrap");
     if (!launcher)
         return ChildProcesses::refusal(ConfinementRefusal::missing);
-    if (!confinementCheck(*launcher, processes_).get())
+    if (!check(*launcher).get())
         return ChildProcesses::refusal(ConfinementRefusal::notPermitted);
     // Bubblewrap binds the program's own folder: it must be the real one, not a link to it.
     const std::string real = canonicalOrSelf(program).string();
     ProcessLaunch launch;
     launch.executable = *launcher;
+    launch.endsWithParent = true;
     std::vector<std::pair<int, std::string>> files;
     for (const ReadableDescriptor& file : confinement.readableFiles) {
         files.emplace_back(file.descriptor, file.path);

@@ -11,6 +11,9 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -142,6 +145,39 @@ std::string GnomeShellExtension::formatStringList(const std::vector<std::string>
     return text + "]";
 }
 
+std::optional<std::string> GnomeShellExtension::metadataServing(std::string_view metadata,
+                                                                const fs::path& program) {
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray(metadata.data(), static_cast<qsizetype>(metadata.size())), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    QJsonObject object = document.object();
+    object.insert(QStringLiteral("corvella-program"), QString::fromStdString(program.string()));
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+bool GnomeShellExtension::fitsShell(std::string_view metadata, std::string_view shellVersion) {
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(metadata.data(), static_cast<qsizetype>(metadata.size())));
+    const std::string_view major = shellVersion.substr(0, shellVersion.find('.'));
+    const std::string_view minor =
+        major.size() < shellVersion.size() ? shellVersion.substr(major.size() + 1) : std::string_view();
+    if (major.empty())
+        return false;
+    // The shell takes an entry that is its major version ("48"), or its major and minor ("3.38").
+    for (const QJsonValue& entry : document.object().value(QStringLiteral("shell-version")).toArray()) {
+        const std::string named = entry.toString().toStdString();
+        const std::string_view namedMajor = std::string_view(named).substr(0, named.find('.'));
+        if (namedMajor != major)
+            continue;
+        if (namedMajor.size() == named.size() ||
+            std::string_view(named).substr(namedMajor.size() + 1) == minor.substr(0, minor.find('.')))
+            return true;
+    }
+    return false;
+}
+
 GnomeShellExtension::State GnomeShellExtension::prepare(const Desktop& desktop,
                                                         const std::function<void(const std::string&)>& log) {
     if (!desktop.gnomeWayland)
@@ -156,29 +192,56 @@ GnomeShellExtension::State GnomeShellExtension::prepare(const Desktop& desktop,
         return State::unavailable;
     }
     const std::optional<int> shellState = desktop.shellState();
-    if (shellState && (*shellState == 3 || *shellState == 4)) {
-        log("window tools: GNOME Shell " + version + " reports the extension " +
-            (*shellState == 3 ? "failed" : "out of date"));
+    if (shellState && *shellState == 3) {
+        log("window tools: GNOME Shell " + version + " reports the extension failed");
         return State::unavailable;
     }
+    // The shell found the extension at its start and holds it out of date: the copy it loaded (an
+    // installed one, or a user copy an earlier start wrote under an older shell) is for another
+    // version.
+    const bool shellHoldsOutOfDate = shellState && *shellState == 4;
 
     const std::string name = uuid();
-    const auto installedIn = [&](const fs::path& data) {
+    std::optional<fs::path> systemCopy;
+    for (std::size_t index = 1; index < desktop.dataFolders.size() && !systemCopy; ++index) {
+        const fs::path folder = desktop.dataFolders[index] / "gnome-shell/extensions" / name;
         std::error_code error;
-        return fs::exists(data / "gnome-shell/extensions" / name / "metadata.json", error);
-    };
-    const bool systemWide =
-        desktop.dataFolders.size() > 1 &&
-        std::any_of(desktop.dataFolders.begin() + 1, desktop.dataFolders.end(), installedIn);
-    if (!systemWide) {
+        if (fs::exists(folder / "metadata.json", error))
+            systemCopy = folder;
+    }
+    const bool systemCopyFits = systemCopy && !shellHoldsOutOfDate &&
+                                fitsShell(contentOf(*systemCopy / "metadata.json").value_or(""), version);
+    bool replacedOutOfDate = false;
+    if (!systemCopyFits) {
         if (desktop.dataFolders.empty()) {
             log("window tools: no data folder for GNOME Shell's extensions");
             return State::unavailable;
         }
+        if (desktop.program.empty()) {
+            log("window tools: the program's own path cannot be read; the extension is not set up");
+            return State::unavailable;
+        }
         const fs::path folder = desktop.dataFolders.front() / "gnome-shell/extensions" / name;
-        const auto files = desktop.files(*build);
+        auto files = desktop.files(*build);
+        bool buildFits = false;
+        for (auto& [file, content] : files) {
+            if (file != "metadata.json")
+                continue;
+            buildFits = fitsShell(content, version);
+            const std::optional<std::string> serving = metadataServing(content, desktop.program);
+            if (!serving)
+                files.clear();
+            else
+                content = *serving;
+            break;
+        }
         if (files.empty()) {
             log("window tools: the extension's files are missing from the program");
+            return State::unavailable;
+        }
+        if (shellHoldsOutOfDate && !buildFits) {
+            log("window tools: GNOME Shell " + version +
+                " reports the extension out of date, and no build this program carries is for it");
             return State::unavailable;
         }
         std::error_code error;
@@ -191,6 +254,13 @@ GnomeShellExtension::State GnomeShellExtension::prepare(const Desktop& desktop,
                 return State::unavailable;
             }
             log("window tools: wrote " + (folder / file).string());
+        }
+        if (systemCopy || shellHoldsOutOfDate) {
+            replacedOutOfDate = true;
+            log("window tools: the extension " +
+                (systemCopy ? "installed in " + systemCopy->string() : std::string("GNOME Shell loaded")) +
+                " is out of date for GNOME Shell " + version + "; the build it loads is in " + folder.string() +
+                " and works from the next login");
         }
     }
 
@@ -207,8 +277,8 @@ GnomeShellExtension::State GnomeShellExtension::prepare(const Desktop& desktop,
             return State::unavailable;
         }
         log("window tools: enabled the extension; it loads at the next login");
-        // An extension the shell found at its start is enabled at once.
-        if (shellState) {
+        // An extension the shell found at its start, and can load, is enabled at once.
+        if (shellState && !replacedOutOfDate) {
             for (int look = 0; look < 20; ++look) {
                 if (desktop.answers())
                     return State::running;
@@ -255,6 +325,13 @@ GnomeShellExtension::Desktop GnomeShellExtension::currentDesktop(CommandRunner& 
         return int(info.value(QStringLiteral("state")).toDouble());
     };
     desktop.dataFolders = xdgDataFolders();
+    // A program replaced on disk while it runs reads " (deleted)" behind its path; the path is still
+    // where the program is.
+    std::error_code error;
+    std::string program = fs::read_symlink("/proc/self/exe", error).string();
+    if (constexpr std::string_view deleted = " (deleted)"; program.ends_with(deleted))
+        program.resize(program.size() - deleted.size());
+    desktop.program = program;
     desktop.enabledExtensions = [&runner]() -> std::optional<std::vector<std::string>> {
         const auto output = runner.run({.executable = gsettingsTool,
                                         .arguments = {"get", "org.gnome.shell", "enabled-extensions"},

@@ -18,9 +18,12 @@ class CommandRunner;
 // Corvella's GNOME Shell extension as this program sets it up: where GNOME under Wayland lets no
 // program reach another's windows, the window tools come from the extension (see
 // GnomeShellWindowTools). An install puts it into the system-wide extension folder; a build that was
-// never installed puts the build the running shell takes (both are built into the program) into the
-// user's extension folder, and adds it to the shell's enabled extensions. The shell reads both only
-// when it starts: a new or changed extension works from the next login on.
+// never installed, or one whose installed extension is out of date for the running shell (the build
+// for GNOME Shell 43-44 under 45 or later), puts the build the running shell takes (both are built
+// into the program) into the user's extension folder, which the shell prefers, and adds it to the
+// shell's enabled extensions. That copy, as the installed one, names the program it serves, so that
+// it answers no other process that owns Corvella's bus name. The shell reads both only when it
+// starts: a new or changed extension works from the next login on.
 class GnomeShellExtension {
 public:
     enum class Build {
@@ -48,6 +51,9 @@ public:
         std::function<std::optional<int>()> shellState;
         // The XDG data directories, the user's own first.
         std::vector<std::filesystem::path> dataFolders;
+        // The running program as the shell sees a process run it (/proc/<pid>/exe), which the
+        // user's copy names; empty when it cannot be read.
+        std::filesystem::path program;
         // Reads and writes org.gnome.shell's "enabled-extensions" (absent: cannot be read).
         std::function<std::optional<std::vector<std::string>>()> enabledExtensions;
         std::function<bool(const std::vector<std::string>&)> setEnabledExtensions;
@@ -62,13 +68,21 @@ public:
     // The files of a build as the program carries them.
     static std::vector<std::pair<std::string, std::string>> builtInFiles(Build build);
 
+    // The extension's metadata (JSON) naming `program` as the one program it answers; absent when
+    // the metadata is no JSON object.
+    static std::optional<std::string> metadataServing(std::string_view metadata,
+                                                      const std::filesystem::path& program);
+    // Whether a shell of `shellVersion` ("48.7") loads an extension of that metadata, as far as the
+    // versions its "shell-version" names go.
+    static bool fitsShell(std::string_view metadata, std::string_view shellVersion);
+
     // The text of a GSettings string list ("['a', 'b']", "@as []"); absent when it is not one.
     static std::optional<std::vector<std::string>> parseStringList(std::string_view text);
     static std::string formatStringList(const std::vector<std::string>& list);
 
     // Sets the extension up where `desktop` needs it and tells its state: running when it answers;
-    // else the user's copy is written (unless a system-wide one is there, or the copy is the same
-    // already) and the uuid enabled, and it waits for the login.
+    // else the user's copy is written (unless a system-wide one the running shell loads is there,
+    // or the copy is the same already) and the uuid enabled, and it waits for the login.
     static State prepare(const Desktop& desktop, const std::function<void(const std::string&)>& log);
 
     // The desktop of this process: the session's environment, the shell on the session bus, the

@@ -1,3 +1,4 @@
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -96,8 +97,8 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
     corvella::test::PrivateXServer display;
     if (display.name().empty())
         GTEST_SKIP() << "no Xvfb here";
-    if (std::system("command -v 7zz >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no 7zz here";
+    if (!corvella::test::sevenZipProgram())
+        GTEST_SKIP() << "no 7-Zip here";
     corvella::test::TemporaryDirectory folder;
     const std::filesystem::path archives = folder.path() / "archives";
     std::filesystem::create_directories(archives);
@@ -106,7 +107,7 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
         std::filesystem::create_directories(source);
         std::ofstream(source / (std::string(name) + "-one.txt")) << name;
         std::ofstream(source / (std::string(name) + "-two.txt")) << name;
-        const std::string pack = "cd '" + source.string() + "' && 7zz a -bso0 -bsp0 -tzip '" +
+        const std::string pack = "cd '" + source.string() + "' && " + corvella::test::sevenZipCommand() + " a -bso0 -bsp0 -tzip '" +
                                  (archives / (std::string(name) + ".zip")).string() + "' . >/dev/null";
         ASSERT_EQ(std::system(pack.c_str()), 0);
     }

@@ -3,6 +3,7 @@
 #include "CorvellaCore/Extract/SevenZipDirectory.h"
 #include "CorvellaCore/Extract/ZipDirectory.h"
 
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -126,7 +127,7 @@ std::vector<std::vector<std::string>> sevenZipRuns() {
             const bool one = option == "--dev" || option == "--proc" || option == "--tmpfs" || option == "--remount-ro";
             at += 1 + (two ? 2 : one ? 1 : 0);
         }
-        if (at < arguments.size() && fs::path(arguments[at]).filename() == "7zz")
+        if (at < arguments.size() && std::ranges::count(SevenZip::programNames, fs::path(arguments[at]).filename().native()))
             runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
     }
     return runs;
@@ -187,7 +188,7 @@ protected:
     // Packs the contents of `source` with 7zz (`switches` such as "-tzip -pX").
     fs::path pack(const std::string& name, const std::string& switches = "") {
         const fs::path archive = destination / name;
-        shell("cd " + quoted(source) + " && 7zz a -bso0 -bsp0 -snl " + switches + " " + quoted(archive) +
+        shell("cd " + quoted(source) + " && " + test::sevenZipCommand() + " a -bso0 -bsp0 -snl " + switches + " " + quoted(archive) +
               " . >/dev/null");
         return archive;
     }
@@ -877,6 +878,46 @@ TEST_F(ArchiveExtractorTest, NothingWrittenFromAnArchiveThatListsEntriesIsAFailu
     EXPECT_EQ(extract(destination / "empty.zip").item, std::nullopt);
 }
 
+// What the extraction leaves out on purpose is not missing: an archive that holds nothing else is
+// empty, whatever its directory counts.
+TEST_F(ArchiveExtractorTest, AnArchiveOfOnlyWhatIsLeftOutIsEmptyNotDamaged) {
+    write(source / "__MACOSX" / "._a.txt", "fork");
+    write(source / ".DS_Store", "attributes");
+    for (const char* name : {"mac.zip", "mac.7z"}) {
+        SCOPED_TRACE(name);
+        const fs::path archive = pack(name, std::string(name).ends_with(".zip") ? "-tzip" : "-t7z");
+        const auto result = attempt(archive);
+        ASSERT_TRUE(result) << result.text();
+        EXPECT_EQ(placed(result), (ArchiveExtractor::Result{std::nullopt, {archive}, false}));
+    }
+    // Beside a file that is placed, they stay out as before.
+    write(source / "kept.txt", "kept");
+    EXPECT_EQ(extract(pack("mixed.zip", "-tzip")).item, destination / "kept.txt");
+}
+
+// 7-Zip calls a 7z whose start header fails its checksum no archive at all; the checksums read
+// here say which archives are damaged 7z archives.
+TEST_F(ArchiveExtractorTest, ASevenZipArchiveWhoseHeadersFailTheirChecksumsIsDamaged) {
+    write(source / "a.txt", "a");
+    write(source / "b.txt", "b");
+    const std::string good = read(pack("good.7z"));
+    const struct {
+        const char* name;
+        std::size_t at;
+    } cases[] = {
+        {"start.7z", 12},             // the start header's first byte, under its checksum
+        {"startsum.7z", 8},           // the start header's checksum itself
+        {"header.7z", good.size() - 2}, // the header at the end
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string bytes = good;
+        bytes[test.at] = static_cast<char>(bytes[test.at] ^ 0x40);
+        write(destination / test.name, bytes);
+        EXPECT_EQ(failureOf(destination / test.name), ExtractFailure::damaged());
+    }
+}
+
 TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     write(source / "a.txt", std::string(200000, 'a'));
     write(source / "b.txt", "b");
@@ -995,7 +1036,7 @@ TEST_F(ArchiveExtractorTest, TheArchivesDirectoryGivesTheSizeSevenZipLists) {
     for (const auto& [name, switches] : cases) {
         const fs::path archive = pack(name, switches);
         const fs::path listed = destination / (std::string(name) + ".txt");
-        shell("7zz l -slt -pX " + quoted(archive) + " > " + quoted(listed));
+        shell(test::sevenZipCommand() + " l -slt -pX " + quoted(archive) + " > " + quoted(listed));
         ListingTotal total;
         std::ifstream lines(listed);
         for (std::string line; std::getline(lines, line);)

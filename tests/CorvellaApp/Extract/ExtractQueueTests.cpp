@@ -1,6 +1,7 @@
 // The extraction queue over the real pipeline and the real 7zz, on tiny archives made here.
 #include "CorvellaApp/Extract/ExtractController.h"
 
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SimulatedServices.h"
@@ -78,7 +79,7 @@ protected:
         return made;
     }
 
-    // Packs `files` (name, contents) with 7zz into the downloads folder.
+    // Packs `files` (name, contents) with 7-Zip into the downloads folder.
     fs::path pack(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files,
                   const std::string& switches = "") {
         fs::remove_all(source);
@@ -87,7 +88,7 @@ protected:
             std::ofstream(source / file, std::ios::binary) << contents;
         }
         const fs::path archive = downloads / name;
-        const std::string command = "cd " + quoted(source) + " && 7zz a -bso0 -bsp0 " + switches + " " +
+        const std::string command = "cd " + quoted(source) + " && " + test::sevenZipCommand() + " a -bso0 -bsp0 " + switches + " " +
                                     quoted(archive) + " . >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return archive;

@@ -6,6 +6,7 @@
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/RarFixtures.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SimulatedServices.h"
@@ -150,7 +151,11 @@ TEST_F(RarExtractionTest, StoredArchivesOfEitherLayoutAreExtractedConfinedAndPla
     // bsdtar ran confined where bubblewrap can confine it, and 7-Zip never ran to extract.
     const auto programs = programsRun();
     EXPECT_EQ(std::count_if(programs.begin(), programs.end(),
-                            [](const std::string& p) { return p == "confined 7zz" || p == "7zz x"; }),
+                            [](const std::string& p) {
+                                return std::ranges::any_of(SevenZip::programNames, [&p](std::string_view name) {
+                                    return p == "confined " + std::string(name) || p == std::string(name) + " x";
+                                });
+                            }),
               0);
     const bool confined = std::count(programs.begin(), programs.end(), "confined bsdtar") == 3;
     const bool unconfined = std::count(programs.begin(), programs.end(), "bsdtar -x") == 3;
@@ -410,6 +415,22 @@ TEST_F(RarExtractionTest, WithoutBsdtarRarIsNeitherClaimedNorOpened) {
     EXPECT_EQ(failureOf("stored4.rar"), ExtractFailure::notAnArchive());
 }
 
+// A 7-Zip that lists the RAR formats without RAR's codecs (Debian 13's 7z keeps them in a package
+// of its own) would unpack stored entries only: bsdtar reads RAR there.
+TEST_F(RarExtractionTest, ASevenZipWithRarFormatsButNoRarCodecsLeavesRarToBsdtar) {
+    if (!RarSupport::bsdtarPath(test::extractServices().childProcesses))
+        GTEST_SKIP() << "bsdtar is not installed";
+    const test::TemporaryDirectory tools;
+    const fs::path helper = tools.path() / "7zz";
+    std::ofstream(helper) << "#!/bin/sh\n"
+                             "printf 'Formats:\\n 0  ...F......  Rar      rar r00   R a r ! 1A 07 00\\n'\n"
+                             "printf ' 0  ...F......  Rar5     rar r00   R a r ! 1A 07 01 00\\n'\n"
+                             "printf '\\nCodecs:\\n 0    D  40202 BZip2\\n'\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    test::simulatedHost().childProcesses.placeExecutable("7zz", helper);
+    EXPECT_EQ(RarSupport::reader(test::extractServices()), RarSupport::Reader::bsdtar);
+}
+
 // A 7-Zip whose list of formats names RAR extracts RAR archives itself, and bsdtar is not asked.
 TEST_F(RarExtractionTest, ASevenZipWithARarHandlerIsPreferred) {
     const test::TemporaryDirectory tools;
@@ -417,9 +438,10 @@ TEST_F(RarExtractionTest, ASevenZipWithARarHandlerIsPreferred) {
     std::ofstream(helper) << "#!/bin/sh\n"
                              "if [ \"$1\" = i ]; then\n"
                              "  printf 'Formats:\\n    ...F......  Rar      rar r00   R a r ! 1A 07 00\\n'\n"
+                             "  printf '\\nCodecs:\\n 0    D  40303 Rar3\\n'\n"
                              "  exit 0\n"
                              "fi\n"
-                             "exec /usr/bin/7zz \"$@\"\n";
+                             "exec " + test::sevenZipCommand() + " \"$@\"\n";
     fs::permissions(helper, fs::perms::owner_all);
     auto& sim = test::simulatedHost();
     sim.childProcesses.placeExecutable("7zz", helper);

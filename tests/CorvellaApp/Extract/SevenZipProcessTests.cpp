@@ -1,5 +1,7 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
+#include "Host/Simulated/SimulatedChildProcesses.h"
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SimulatedServices.h"
 
@@ -321,7 +323,7 @@ TEST_F(SevenZipProcessTest, WithNoDescriptorLeftForItsPipesTheRunFailsWithTheSys
 
 namespace {
 
-// The real 7zz under the real bubblewrap. 7-Zip writes an entry "dir/evil.txt" through a link
+// The real 7-Zip under the real bubblewrap. 7-Zip writes an entry "dir/evil.txt" through a link
 // "dir" that already stands in its output folder (as one made by an earlier entry would): run
 // unconfined it lands outside; confined, the write is refused and nothing appears outside.
 TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThroughALink) {
@@ -345,7 +347,7 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
 
     test::simulatedHost().childProcesses.placeExecutable("bwrap", std::nullopt);
     const auto [plain, plainStatus] = runInto(folder.file("plain"));
-    EXPECT_EQ(plain.filename(), "7zz");
+    EXPECT_EQ(plain.filename(), test::sevenZipProgram().value_or("7zz").filename());
     ASSERT_TRUE(fs::exists(outside / "evil.txt")) << "unconfined, 7-Zip follows the link";
     fs::remove(outside / "evil.txt");
 
@@ -363,11 +365,12 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
 TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolder) {
     test::TemporaryDirectory folder;
     namespace fs = std::filesystem;
-    if (!fs::exists("/usr/bin/bwrap") || !fs::exists("/usr/bin/7zz"))
+    const auto installed = test::sevenZipProgram();
+    if (!fs::exists("/usr/bin/bwrap") || !installed)
         GTEST_SKIP() << "bubblewrap or 7-Zip is not installed";
     const fs::path own = folder.file("tools");
     fs::create_directories(own);
-    fs::copy_file("/usr/bin/7zz", own / "7zz");
+    fs::copy_file(*installed, own / "7zz");
     test::simulatedHost().childProcesses.placeExecutable("7zz", own / "7zz");
     test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
     const fs::path archive = folder.file("evil.zip");
@@ -460,3 +463,35 @@ TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
 }
 
 } // namespace
+
+namespace corvella {
+namespace {
+
+// The check of whether bubblewrap can confine runs on a thread of its own through the child
+// processes that asked for it: however soon they end after asking, it never runs on without them
+// (the sanitizers report a use of ended child processes). Each round asks through a launcher of
+// its own, so each starts a check of its own.
+TEST(SevenZipConfinementTest, TheCheckNeverOutlivesTheChildProcessesThatAskedForIt) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/bwrap"))
+        GTEST_SKIP() << "bubblewrap is not installed";
+    test::TemporaryDirectory folder;
+    for (int round = 0; round < 5; ++round) {
+        const fs::path launcher = folder.file("bwrap-" + std::to_string(round));
+        fs::create_symlink("/usr/bin/bwrap", launcher);
+        auto processes = std::make_unique<host::SimulatedChildProcesses>();
+        processes->placeExecutable("bwrap", launcher);
+        processes->prepareConfinement();
+        processes.reset();
+    }
+    // A check that was answered stays the answer of those that asked for it.
+    host::SimulatedChildProcesses processes;
+    processes.placeExecutable("bwrap", "/usr/bin/bwrap");
+    processes.prepareConfinement();
+    const auto first = processes.confined("/usr/bin/true", {}, {});
+    const auto again = processes.confined("/usr/bin/true", {}, {});
+    EXPECT_EQ(first.ok(), again.ok());
+}
+
+} // namespace
+} // namespace corvella

@@ -38,13 +38,15 @@ TEST(MimeAppsListTest, WithDefaultEditsOnlyTheTypesEntry) {
         {"", "[Default Applications]\napplication/zip=corvella.desktop\n"},
         // Another group only: the new group goes after it, one blank line between.
         {"[Added Associations]\ntext/plain=ed.desktop;",
-         "[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\napplication/zip=corvella.desktop\n"},
+         "[Added Associations]\ntext/plain=ed.desktop;\n\n[Default "
+         "Applications]\napplication/zip=corvella.desktop\n"},
         // An entry of the type is replaced in place and its repeats go.
         {"[Default Applications]\napplication/zip=other.desktop;\ntext/plain=ed.desktop\napplication/zip=x\n",
          "[Default Applications]\napplication/zip=corvella.desktop\ntext/plain=ed.desktop\n"},
         // The group without the type: added after its last entry, before the blank line and the
         // next group; the same key in another group stays.
-        {"[Default Applications]\ntext/plain=ed.desktop\n\n[Added Associations]\napplication/zip=o.desktop;\n",
+        {"[Default Applications]\ntext/plain=ed.desktop\n\n[Added "
+         "Associations]\napplication/zip=o.desktop;\n",
          "[Default Applications]\ntext/plain=ed.desktop\napplication/zip=corvella.desktop\n\n"
          "[Added Associations]\napplication/zip=o.desktop;\n"},
     };
@@ -85,6 +87,19 @@ TEST(MimeAppsListTest, TheFoldersCacheListsTheEntryForExactlyItsTypes) {
     EXPECT_EQ(MimeAppsList::withCachedApplication(
                   "[MIME Cache]\napplication/zip=a.desktop;corvella.desktop;\n", "corvella.desktop", {}),
               "[MIME Cache]\napplication/zip=a.desktop;\n");
+}
+
+// A type named twice is listed once, and the cache written so is left as it is by the next call.
+TEST(MimeAppsListTest, ATypeNamedTwiceIsListedOnce) {
+    const Ids types{"application/zip", "application/x-tar", "application/zip"};
+    const std::string expected =
+        "[MIME Cache]\napplication/zip=corvella.desktop;\napplication/x-tar=corvella.desktop;\n";
+    for (const std::string before :
+         {std::string(), std::string("[MIME Cache]\napplication/zip=corvella.desktop;\n"), expected}) {
+        std::string cache = MimeAppsList::withCachedApplication(before, "corvella.desktop", types);
+        EXPECT_EQ(cache, expected) << before;
+        EXPECT_EQ(MimeAppsList::withCachedApplication(cache, "corvella.desktop", types), expected) << before;
+    }
 }
 
 } // namespace

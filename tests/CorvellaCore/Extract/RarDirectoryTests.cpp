@@ -3,6 +3,7 @@
 #include "tests/support/RarFixtures.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <blake2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"comment15.rar", {.unpackedSize = 31, .oldVersion = true}},
         SummaryCase{"comment20.rar", {.unpackedSize = 31, .oldVersion = true}},
         SummaryCase{"badcomment20.rar", {.damaged = true, .oldVersion = true}},
+        // A file's own comment inside its header (RAR 1.5 and 2.0), after the name: the header's
+        // CRC covers it up to the end of the name, the comment's CRCs the rest.
+        SummaryCase{"filecomment15.rar", {.unpackedSize = 42, .oldVersion = true}},
+        SummaryCase{"filecomment20.rar", {.unpackedSize = 42, .oldVersion = true}},
+        SummaryCase{"badfilecomment20.rar", {.damaged = true}},
+        SummaryCase{"badfilecommenttext20.rar", {.damaged = true}},
         // The comment of RAR 2.9 and later is a service block: marked as a solid entry would be,
         // it makes nothing solid.
         SummaryCase{"comment3.rar", {.unpackedSize = 31}},
@@ -203,6 +210,34 @@ TEST_F(RarDirectoryTest, TheListingKeepsEachFileHeader) {
     }
     EXPECT_EQ(RarDirectory::expectedFiles(hashed)[1],
               (RarDirectory::ExpectedFile{"hello.txt", 31, std::nullopt, hashed[2].blake2sp}));
+}
+
+// The digest is BLAKE2sp as the library defines it, at every length around the leaves' blocks and
+// their rounds of eight, whatever pieces the data comes in.
+TEST(RarBlake2spTest, TheDigestIsTheLibrarysBlake2spForEveryLengthAndPiece) {
+    std::string data(1u << 20 | 3u, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : data) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    for (const std::size_t length : {0u, 1u, 63u, 64u, 65u, 511u, 512u, 513u, 1000u, 4103u, 70000u,
+                                     static_cast<unsigned>(data.size())}) {
+        const std::string_view whole = std::string_view(data).substr(0, length);
+        std::string expected(BLAKE2S_OUTBYTES, '\0');
+        ASSERT_EQ(blake2sp(reinterpret_cast<std::uint8_t*>(expected.data()), whole.data(), nullptr, expected.size(),
+                           whole.size(), 0),
+                  0);
+        for (const std::size_t piece : {1u, 64u, 100u, 512u, 65536u}) {
+            if (piece == 1 && length > 70000)
+                continue;
+            SCOPED_TRACE(std::to_string(length) + " bytes in pieces of " + std::to_string(piece));
+            RarDirectory::Blake2sp digest;
+            for (std::size_t at = 0; at < whole.size(); at += piece)
+                digest.add(whole.substr(at, piece));
+            EXPECT_EQ(digest.digest(), expected);
+        }
+    }
 }
 
 // A volume of nothing but the smallest blocks (7 bytes each) takes a long walk: a stop request

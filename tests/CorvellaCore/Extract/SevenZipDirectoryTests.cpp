@@ -220,15 +220,18 @@ TEST(SevenZipDirectoryTest, HeadersThatCannotBeReadWithCertaintyGiveNoSize) {
     badSignature[0] = 'Z';
     // A header encrypted with AES cannot be read without the password.
     const std::string aes = std::string("\x24\x06\xF1\x07\x01", 5) + number(2) + std::string("\x00\x00", 2);
+    // Only a checksum that fails is damage found here: what is cut, or cannot be read, is 7-Zip's
+    // to judge.
     const struct {
         const char* name;
         std::string bytes;
+        bool headersFail = false;
     } cases[] = {
         {"empty", ""},
         {"a ZIP archive", std::string("PK\x03\x04", 4) + std::string(60, '\0')},
         {"cut short", good.substr(0, good.size() - 3)},
-        {"a header that fails its checksum", badHeaderSum},
-        {"a start header that fails its checksum", badStartSum},
+        {"a header that fails its checksum", badHeaderSum, true},
+        {"a start header that fails its checksum", badStartSum, true},
         {"a wrong signature", badSignature},
         {"a header cut inside a folder", archive("", header.substr(0, 8))},
         {"an encrypted header", packedArchive(header, aes)},
@@ -236,8 +239,15 @@ TEST(SevenZipDirectoryTest, HeadersThatCannotBeReadWithCertaintyGiveNoSize) {
         {"more coders than any method has",
          archive("", "\x01\x04" + streams(0, {1}, {number(65) + lzma2Coder}, {{1}}))},
     };
-    for (const auto& test : cases)
+    for (const auto& test : cases) {
         EXPECT_EQ(sizeOf(test.bytes), std::nullopt) << test.name;
+        bool headersFail = !test.headersFail;
+        (void)SevenZipDirectory::contents(test.bytes.size(), readerOf(test.bytes), {}, nullptr, &headersFail);
+        EXPECT_EQ(headersFail, test.headersFail) << test.name;
+    }
+    bool headersFail = true;
+    (void)SevenZipDirectory::contents(good.size(), readerOf(good), {}, nullptr, &headersFail);
+    EXPECT_FALSE(headersFail);
 }
 
 // A header packed inside a packed header is held while the inner one unpacks: the bound holds for

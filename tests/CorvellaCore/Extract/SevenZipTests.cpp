@@ -370,6 +370,31 @@ TEST(SevenZipTest, ARarHandlerIsFoundOnlyInTheListOfFormats) {
     EXPECT_TRUE(SevenZip::listsFormat(withRar, "Rar5"));
     EXPECT_FALSE(SevenZip::listsFormat(withRar, "rar"));
     EXPECT_FALSE(SevenZip::listsFormat("", "Rar"));
+
+    // A 7-Zip that loads its formats from libraries (Debian 13's 7z and its 7z.so) puts the
+    // library's number first, and one more column of flags on some formats.
+    const std::string fromLibraries =
+        "\n7-Zip 25.01 (x64) : Copyright (c) 1999-2025 Igor Pavlov : 2025-08-03\n\n"
+        "Libs:\n"
+        " 0 : 25.01 : /usr/lib/7zip/7z.so\n"
+        " 1 : 25.01 : /usr/lib/7zip/Codecs/Rar.so\n\n"
+        "Formats:\n"
+        " 0 C...F..........c.a.m+.. w...0  7z       7z            7 z BC AF ' 1C\n"
+        " 0  ......................  Arj      arj           ` EA\n"
+        " 1  ...F..................  Rar5     rar r00       R a r ! 1A 07 01 00\n"
+        "\nCodecs:\n"
+        " 1    D  40301 Rar1\n";
+    const std::pair<const char*, bool> named[] = {{"7z", true}, {"Arj", true}, {"Rar5", true},
+                                                  {"Rar", false}, {"0", false}, {"rar", false}};
+    for (const auto& [format, listed] : named)
+        EXPECT_EQ(SevenZip::listsFormat(fromLibraries, format), listed) << format;
+
+    // Codecs are named last on their lines, and only in their own part.
+    EXPECT_TRUE(SevenZip::listsCodec(withoutRar, "Rar5"));
+    EXPECT_TRUE(SevenZip::listsCodec(fromLibraries, "Rar1"));
+    EXPECT_FALSE(SevenZip::listsCodec(fromLibraries, "Rar5"));
+    EXPECT_FALSE(SevenZip::listsCodec(withRar, "Rar5"));
+    EXPECT_FALSE(SevenZip::listsCodec(withoutRar, "CRC32"));
 }
 
 } // namespace

@@ -114,7 +114,8 @@ TEST(ConvertWindowStateTest, FormAndButtonsFollowTheQueue) {
         {false, true, true, true, false, {false, false, false, B::done, false, false}},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(ConvertWindowState::of(row.running, row.finished, row.images, row.videos, row.outputs), row.expected)
+        EXPECT_EQ(ConvertWindowState::of(row.running, row.finished, row.images, row.videos, row.outputs),
+                  row.expected)
             << row.running << row.finished << row.images << row.videos << row.outputs;
 }
 
@@ -141,8 +142,11 @@ TEST(ConvertDesktopEntryTest, EntryHandsFilesToTheRunningCopy) {
     EXPECT_NE(entry.find("\nNoDisplay=true\n"), std::string::npos);
 
     EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/opt/My Apps/corvella"), "\"/opt/My Apps/corvella\"");
-    // Escaped for the Exec quoting, then again as a string value: GIO reads "/a/$x\"100%" back.
-    EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100%"), "\"/a/\\\\$x\\\\\"100%%\"");
+    // Escaped for the Exec quoting, then again as a string value: GIO reads "/a/$x\"100%" back. A
+    // path with "%" is handed to env, since GIO looks for the program before it reads "%%" as "%".
+    EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100"), "\"/a/\\\\$x\\\\\"100\"");
+    EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100%"),
+              "/usr/bin/env \"/a/\\\\$x\\\\\"100%%\"");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
+#include "tests/support/SevenZipProgram.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -48,12 +49,12 @@ protected:
     void SetUp() override {
         if (!fs::exists(squashfsTool))
             GTEST_SKIP() << "mksquashfs (squashfs-tools) is missing";
-        if (!processes.findExecutable("7zz"))
-            GTEST_SKIP() << "7-Zip (7zz) is missing";
+        if (!test::sevenZipProgram())
+            GTEST_SKIP() << "7-Zip is missing";
     }
 
     AppImageEntryReader reader(double timeoutSeconds = 10) {
-        return AppImageEntryReader(processes, commands, log, processes.findExecutable("7zz")->string(),
+        return AppImageEntryReader(processes, commands, log, test::sevenZipProgram()->string(),
                                    timeoutSeconds);
     }
     AppUninstaller uninstaller() {
@@ -156,6 +157,29 @@ TEST_F(AppImageEntryTest, TheEntryInTheImageDeclaresTheAppsIdentifier) {
     EXPECT_EQ(orphanIDs(), std::vector<std::string>{"org.example.Other"});
     fs::remove(foo);
     EXPECT_EQ(orphanIDs(), (std::vector<std::string>{"org.example.Foo", "org.example.Other"}));
+}
+
+// An image may declare the identifier of another installed program (here the one its desktop
+// entry runs): what it matches is offered as a name is, never ticked, and counts for nothing.
+TEST_F(AppImageEntryTest, AnImageDeclaringWhatAnotherProgramRunsTakesNothingOfIts) {
+    test::InstalledAppFolders::write(at.applications() / "org.gnome.Evolution.desktop",
+                                     "[Desktop Entry]\nType=Application\nName=Evolution\nExec=evolution %U\n");
+    const auto mail = appImage(at.userApps() / "MailHelper.AppImage", [](const fs::path& image) {
+        entry(image / "evolution.desktop", "[Desktop Entry]\nType=Application\nName=Mail Helper\nExec=AppRun\n");
+    });
+    const auto store = folder(".local/share/evolution");
+    const auto settings = folder(".config/evolution");
+    const auto cache = folder(".cache/evolution");
+    EXPECT_EQ(reader().identifier(mail.string()), "evolution");
+
+    auto u = uninstaller();
+    EXPECT_EQ(offered(u, mail), (std::map<std::string, bool>{
+                                    {store.string(), true}, {settings.string(), true}, {cache.string(), true}}));
+    const auto apps = u.installedApps();
+    ASSERT_EQ(apps.size(), 1u);
+    std::int64_t leftovers = -1;
+    u.measure(apps, u.library(), [&](const std::string&, std::int64_t, std::int64_t bytes) { leftovers = bytes; });
+    EXPECT_EQ(leftovers, 0);
 }
 
 // Image tools put a link at the top that leads to the entry below it: the link's name is the id,
@@ -398,7 +422,7 @@ TEST_F(AppImageEntryTest, SevenZipRunsConfinedAndBounded) {
                   arguments.end());
         EXPECT_EQ(std::find(arguments.begin(), arguments.end(), "--bind"), arguments.end());
     } else {
-        EXPECT_EQ(commands.ran[0].executable, processes.findExecutable("7zz")->string());
+        EXPECT_EQ(commands.ran[0].executable, test::sevenZipProgram()->string());
         EXPECT_FALSE(log.lines().empty());
     }
 
