@@ -139,7 +139,8 @@ TEST_F(GnomeShellExtensionSetupTest, TheBuildFollowsTheShellsVersion) {
 }
 
 TEST_F(GnomeShellExtensionSetupTest, ASystemWideInstallIsOnlyEnabledAndTakesEffectAtOnceWhenTheShellKnowsIt) {
-    folder_.write("system/gnome-shell/extensions/" + Extension::uuid() + "/metadata.json", "{}");
+    folder_.write("system/gnome-shell/extensions/" + Extension::uuid() + "/metadata.json",
+                  metadataFor(legacyVersions));
     shellState_ = 2; // found at the shell's start, disabled
     answersOnceEnabled_ = true;
     EXPECT_EQ(prepare(), State::running);
@@ -213,8 +214,9 @@ TEST_F(GnomeShellExtensionSetupTest, AnExtensionOutOfDateForTheRunningShellIsRep
 
         EXPECT_EQ(prepare(), c.state);
         EXPECT_EQ(*enabled_, (std::vector<std::string>{"other@example.org", Extension::uuid()}));
-        if (c.systemVersions) // the installed copy is the package's: never touched
+        if (c.systemVersions) { // the installed copy is the package's: never touched
             EXPECT_EQ(read(systemCopy() / "metadata.json"), metadataFor(*c.systemVersions));
+        }
         if (!c.userCopyWritten) {
             EXPECT_FALSE(fs::exists(userCopy()));
             EXPECT_EQ(log_.find("out of date"), std::string::npos) << log_;
@@ -226,8 +228,9 @@ TEST_F(GnomeShellExtensionSetupTest, AnExtensionOutOfDateForTheRunningShellIsRep
         // Said in the log, naming the installed copy where there is one; the pages say to log out
         // and back in (the state).
         EXPECT_NE(log_.find("out of date for GNOME Shell " + c.shell), std::string::npos) << log_;
-        if (c.systemVersions)
+        if (c.systemVersions) {
             EXPECT_NE(log_.find(systemCopy().string()), std::string::npos) << log_;
+        }
         // The next start finds its copy in place and, until the login, says the same.
         log_.clear();
         EXPECT_EQ(prepare(), State::waitsForLogin);
@@ -237,6 +240,8 @@ TEST_F(GnomeShellExtensionSetupTest, AnExtensionOutOfDateForTheRunningShellIsRep
     // A shell newer than any build this program carries holds its copy out of date too: nothing to
     // replace it with.
     fs::remove_all(folder_.file("system"));
+    answers_ = false;
+    answersOnceEnabled_ = false;
     version_ = "52.1";
     shellState_ = 4;
     log_.clear();
