@@ -3,11 +3,16 @@ include("${CMAKE_CURRENT_LIST_DIR}/CorvellaInstallPaths.cmake")
 # corvella_configure_desktop_entry(<template> <output> <program>): writes the desktop entry of
 # <template> with its Exec line starting <program>. The path is one quoted argument of the Exec
 # line: "\", "\"", "`" and "$" behind a backslash, every backslash doubled once more as the entry's
-# strings want, and "%" doubled so that it is not taken for a field code.
+# strings want, and "%" doubled so that it is not taken for a field code. GIO looks for the program
+# before it reads "%%" as "%", so a path with "%" is handed to env, which GIO finds as it is.
 function(corvella_configure_desktop_entry template output program)
     string(REPLACE "\\" "\\\\\\\\" CORVELLA_DESKTOP_EXEC "${program}")
     string(REGEX REPLACE "([\"`$])" "\\\\\\\\\\1" CORVELLA_DESKTOP_EXEC "${CORVELLA_DESKTOP_EXEC}")
     string(REPLACE "%" "%%" CORVELLA_DESKTOP_EXEC "${CORVELLA_DESKTOP_EXEC}")
+    set(CORVELLA_DESKTOP_EXEC "\"${CORVELLA_DESKTOP_EXEC}\"")
+    if(program MATCHES "%")
+        set(CORVELLA_DESKTOP_EXEC "/usr/bin/env ${CORVELLA_DESKTOP_EXEC}")
+    endif()
     configure_file("${template}" "${output}" @ONLY)
 endfunction()
 

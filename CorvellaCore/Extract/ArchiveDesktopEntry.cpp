@@ -117,7 +117,7 @@ std::vector<std::string> claimedTypes(bool withRar) {
     return types;
 }
 
-std::string text(const std::string& executable, bool withRar) {
+std::string installedText(const std::string& program, bool withRar) {
     std::string types;
     for (const std::string& type : claimedTypes(withRar)) {
         types += type;
@@ -130,16 +130,20 @@ std::string text(const std::string& executable, bool withRar) {
            "Comment[vi]=Mở cửa sổ của Corvella, hoặc giải nén các tệp nén được mở bằng nó ngay bên cạnh "
            "chúng\n"
            "Icon=corvella\n"
-           "TryExec=" +
-           escapedValue(executable) +
-           "\n"
            "Exec=" +
-           execProgram(executable) +
+           execProgram(program) +
            " %F\n"
            "Terminal=false\n"
            "Categories=Utility;Archiving;\n"
            "MimeType=" +
-           types + "\n" + std::string(writtenKey) + "=true\n";
+           types + "\n";
+}
+
+std::string text(const std::string& executable, bool withRar) {
+    std::string entry = installedText(executable, withRar);
+    // Hidden by the desktop once the program is gone, and known as the program's own.
+    entry.insert(entry.find("\nExec=") + 1, "TryExec=" + escapedValue(executable) + "\n");
+    return entry + std::string(writtenKey) + "=true\n";
 }
 
 } // namespace corvella::ArchiveDesktopEntry

@@ -72,7 +72,12 @@ inline constexpr std::string_view writtenKey = "X-Corvella-Written";
 // passed over whole.
 bool isUtf8(std::string_view text);
 
-// The entry's text for the program at `executable`, claiming RAR archives when `withRar`.
+// The entry as the install puts it among the system's entries, starting `program` (a path, or the
+// bare name of a program on the PATH), claiming RAR archives when `withRar`.
+std::string installedText(const std::string& program, bool withRar = true);
+
+// The entry's text for the program at `executable` in the user's folder, claiming RAR archives
+// when `withRar`: the installed entry, with a TryExec for the program and the program's mark.
 std::string text(const std::string& executable, bool withRar = true);
 
 } // namespace corvella::ArchiveDesktopEntry

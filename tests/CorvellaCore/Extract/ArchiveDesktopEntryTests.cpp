@@ -123,11 +123,11 @@ TEST(ArchiveDesktopEntryTest, TheInstalledEntryStartsTheProgramWhereTheInstallPu
     const std::string odd = folder.file("a b\"d`e$f%g'h").string();
     ASSERT_TRUE(installEntry(odd, ""));
     EXPECT_EQ(wholeFile(odd + "/share/applications/corvella.desktop"),
-              ArchiveDesktopEntry::text(odd + "/bin/corvella"));
+              ArchiveDesktopEntry::installedText(odd + "/bin/corvella"));
 
     ASSERT_TRUE(installEntry("/usr", folder.file("root").string()));
     EXPECT_EQ(wholeFile(folder.file("root").string() + "/usr/share/applications/corvella.desktop"),
-              ArchiveDesktopEntry::text("corvella"));
+              ArchiveDesktopEntry::installedText("corvella"));
     const std::string usr =
         wholeFile(folder.file("root").string() + "/usr/share/applications/corvella.desktop");
     EXPECT_NE(usr.find("\nExec=\"corvella\" %F\n"), std::string::npos) << usr;
@@ -135,9 +135,10 @@ TEST(ArchiveDesktopEntryTest, TheInstalledEntryStartsTheProgramWhereTheInstallPu
     // Without a prefix: the one the build was configured with, below DESTDIR.
     ASSERT_TRUE(installEntry("", folder.file("staged").string()));
     const std::string configured = CORVELLA_CONFIGURED_PROGRAM;
-    EXPECT_EQ(wholeFile(folder.file("staged").string() + CORVELLA_CONFIGURED_DATADIR +
-                        "/applications/corvella.desktop"),
-              ArchiveDesktopEntry::text(configured == "/usr/bin/corvella" ? "corvella" : configured));
+    EXPECT_EQ(
+        wholeFile(folder.file("staged").string() + CORVELLA_CONFIGURED_DATADIR +
+                  "/applications/corvella.desktop"),
+        ArchiveDesktopEntry::installedText(configured == "/usr/bin/corvella" ? "corvella" : configured));
 }
 
 } // namespace

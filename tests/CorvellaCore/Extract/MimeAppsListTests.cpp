@@ -94,7 +94,7 @@ TEST(MimeAppsListTest, ATypeNamedTwiceIsListedOnce) {
     const Ids types{"application/zip", "application/x-tar", "application/zip"};
     const std::string expected =
         "[MIME Cache]\napplication/zip=corvella.desktop;\napplication/x-tar=corvella.desktop;\n";
-    for (const std::string before :
+    for (const std::string& before :
          {std::string(), std::string("[MIME Cache]\napplication/zip=corvella.desktop;\n"), expected}) {
         std::string cache = MimeAppsList::withCachedApplication(before, "corvella.desktop", types);
         EXPECT_EQ(cache, expected) << before;
