@@ -226,8 +226,8 @@ struct AppUninstaller::Scan {
     std::vector<AppRemovalWatcher::IntegratedEntry> integrated;
     AppRemoval::Index index;
     std::vector<DesktopEntry> desktopEntries;
-    // Who answers to which name: each desktop entry under its path, the system's programs under
-    // `systemOwner`.
+    // Who answers to which name: each desktop entry and Flatpak app under its path, the system's
+    // programs under `systemOwner`.
     ProgramNames::Index programs;
     static constexpr const char* systemOwner = "";
 };
@@ -250,6 +250,11 @@ AppUninstaller::Scan AppUninstaller::scan(const std::string& library) const {
             result.programs.add(path, entry ? ProgramNames::ofDesktopEntry(id, *entry)
                                             : std::vector<std::string>{CleanupText::lowerCased(id)});
         }
+    }
+    // A Flatpak app answers to its app id, under its own path.
+    for (const auto& [path, app] : result.index) {
+        if (app.kind == AppRemoval::AppKind::flatpak)
+            result.programs.add(path, {CleanupText::lowerCased(app.bundleID)});
     }
     // What the system installed: its packages, and the programs of its program folders.
     std::vector<std::string> systemNames;
@@ -274,6 +279,8 @@ std::set<std::string> AppUninstaller::ownEntries(const Scan& scan, const std::st
     std::set<std::string> own;
     if (appPath.empty())
         return own;
+    // A Flatpak app is its own.
+    own.insert(appPath);
     switch (kindAt(appPath)) {
     case AppRemoval::AppKind::appImage:
         // The entries integrated for it run it.

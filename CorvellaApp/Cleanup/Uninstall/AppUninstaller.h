@@ -166,8 +166,8 @@ private:
     // AppImages, the index of the application folders, and who answers to which name.
     struct Scan;
     Scan scan(const std::string& library) const;
-    // The desktop entries of the scan that are the application's own: those integrated for an
-    // AppImage, those a Flatpak app exports.
+    // What of the scan is the application's own: the application itself, the desktop entries
+    // integrated for an AppImage, those a Flatpak app exports.
     std::set<std::string> ownEntries(const Scan& scan, const std::string& appPath, const std::string& bundleID) const;
     std::vector<Item> items(const Scan& scan, const std::string& appPath, const std::string& bundleID,
                             const std::string& name) const;
