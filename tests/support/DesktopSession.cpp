@@ -55,7 +55,11 @@ namespace {
 
 struct SharedSessions {
     std::map<std::pair<std::string, DesktopSession::Kind>, std::unique_ptr<DesktopSession>> sessions;
-    std::map<std::pair<std::string, DesktopSession::Kind>, std::string> failures;
+    struct Failure {
+        std::string reason;
+        bool notInstalled = false;
+    };
+    std::map<std::pair<std::string, DesktopSession::Kind>, Failure> failures;
     bool cleanupRegistered = false;
 };
 
@@ -85,7 +89,7 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
         return found->second.get();
     if (const auto failed = state.failures.find(key); failed != state.failures.end()) {
         if (whyNot)
-            *whyNot = failed->second;
+            *whyNot = failed->second.reason;
         return nullptr;
     }
     if (!state.cleanupRegistered) {
@@ -99,7 +103,7 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     const auto started = Clock::now();
     if (!session->start(&reason)) {
         reason = desktop + " (" + kindName(kind) + ") cannot start here: " + reason;
-        state.failures[key] = reason;
+        state.failures[key] = {reason, session->notInstalled_};
         if (whyNot)
             *whyNot = reason;
         return nullptr;
@@ -108,6 +112,26 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     std::fprintf(stderr, "%s (%s) came up in %.1f s; its log: %s\n", desktop.c_str(), kindName(kind).c_str(),
                  seconds, session->logFile().c_str());
     return (state.sessions[key] = std::move(session)).get();
+}
+
+bool DesktopSession::notInstalled(const std::string& whyNot) {
+    for (const auto& [key, failure] : sharedSessions().failures)
+        if (failure.reason == whyNot)
+            return failure.notInstalled;
+    return false;
+}
+
+bool DesktopSession::requirePrograms(const std::vector<std::string>& programs, const std::string& installs,
+                                     std::string* whyNot) {
+    host::LinuxChildProcesses children;
+    for (const auto& program : programs) {
+        if (!children.findExecutable(program)) {
+            *whyNot = program + " is not installed (" + installs + ")";
+            notInstalled_ = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 DesktopSession::DesktopSession(Kind kind, QString connectionName)

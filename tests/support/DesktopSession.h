@@ -103,6 +103,11 @@ public:
 protected:
     DesktopSession(Kind kind, QString connectionName);
 
+    // Whether `whyNot`, as `shared` of either desktop gave it, says that the desktop (or a program
+    // its session needs) is not installed here, rather than that an installed desktop did not come
+    // up. A test skips in the first case and fails in the second (see DesktopSessionTest.h).
+    static bool notInstalled(const std::string& whyNot);
+
     // The one session of `desktop` and `kind` in this test process, made by `make` and started at
     // the first call, ended at exit; nullptr (and *whyNot) when it cannot start. A session that
     // failed to start is not tried again.
@@ -110,6 +115,12 @@ protected:
                                   const std::function<std::unique_ptr<DesktopSession>()>& make,
                                   std::string* whyNot);
     virtual bool start(std::string* whyNot) = 0;
+    // For `start`: false (and *whyNot, and the session marked as not installed) when one of
+    // `programs` is not on PATH; `installs` names what installs them.
+    bool requirePrograms(const std::vector<std::string>& programs, const std::string& installs,
+                         std::string* whyNot);
+    // For `start`: marks the session's failure as the desktop not being installed here.
+    void markNotInstalled() { notInstalled_ = true; }
     // Ends every process of the session; the connections of the test program first.
     void stop();
 
@@ -168,6 +179,7 @@ private:
 
     QString connectionName_;
     bool connected_ = false;
+    bool notInstalled_ = false;
     Display* xTest_ = nullptr;
     std::shared_ptr<host::Pipe> lifeline_;
     std::vector<std::shared_ptr<host::ChildProcess>> kept_;
