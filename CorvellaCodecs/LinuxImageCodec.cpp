@@ -107,8 +107,13 @@ std::optional<QByteArray> embeddedProfile(const std::string& path, std::string& 
         image->readMetadata();
         if (!image->iccProfileDefined())
             return QByteArray();
+#if EXIV2_TEST_VERSION(0, 28, 0)
+        const Exiv2::DataBuf& icc = image->iccProfile();
+        return QByteArray(reinterpret_cast<const char*>(icc.c_data()), static_cast<qsizetype>(icc.size()));
+#else
         const Exiv2::DataBuf* icc = image->iccProfile();
         return QByteArray(reinterpret_cast<const char*>(icc->pData_), static_cast<qsizetype>(icc->size_));
+#endif
     } catch (const std::exception& error) {
         problem = error.what();
         return std::nullopt;
@@ -200,7 +205,11 @@ ImageMetadata encodeMetadata(Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
     }
     if (!iptc.empty()) {
         const Exiv2::DataBuf buffer = Exiv2::IptcParser::encode(iptc);
+#if EXIV2_TEST_VERSION(0, 28, 0)
+        metadata.iptc.assign(buffer.c_data(), buffer.c_data() + buffer.size());
+#else
         metadata.iptc.assign(buffer.pData_, buffer.pData_ + buffer.size_);
+#endif
     }
     if (!xmp.empty())
         Exiv2::XmpParser::encode(metadata.xmp, xmp);

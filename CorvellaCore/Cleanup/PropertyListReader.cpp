@@ -329,7 +329,12 @@ Reading read(std::string_view bytes) {
     if (auto why = binary ? BinaryCheck(bytes).refusal() : xmlRefusal(bytes))
         return {std::nullopt, std::move(*why)};
     plist_t root = nullptr;
+#if CORVELLA_PLIST_FORMAT_OUT
+    // libplist 2.3 and later also say which format they read; the check above already knows.
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root, nullptr);
+#else
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+#endif
     if (!root)
         return {std::nullopt, binary ? damaged : notAList};
     const std::unique_ptr<void, PlistFree> owner(root);
