@@ -35,6 +35,11 @@ public:
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
+    // Whether `whyNot`, as `shared` of either desktop gave it, says that the desktop (or a program
+    // its session needs) is not installed here, rather than that an installed desktop did not come
+    // up. A test skips in the first case and fails in the second (see DesktopSessionTest.h).
+    static bool notInstalled(const std::string& whyNot);
+
     Kind kind() const { return kind_; }
     // ":N": the Xvfb on X11, Xwayland on Wayland. On Wayland an X client may also need XAUTHORITY
     // naming `xAuthority()` (clientEnvironment has it).
@@ -102,11 +107,6 @@ public:
 
 protected:
     DesktopSession(Kind kind, QString connectionName);
-
-    // Whether `whyNot`, as `shared` of either desktop gave it, says that the desktop (or a program
-    // its session needs) is not installed here, rather than that an installed desktop did not come
-    // up. A test skips in the first case and fails in the second (see DesktopSessionTest.h).
-    static bool notInstalled(const std::string& whyNot);
 
     // The one session of `desktop` and `kind` in this test process, made by `make` and started at
     // the first call, ended at exit; nullptr (and *whyNot) when it cannot start. A session that
