@@ -227,6 +227,20 @@ bool PlasmaSession::start(std::string* whyNot) {
     phase("shell up");
     if (!openXTest(whyNot))
         return false;
+    // The shell takes its name before it shows anything (Plasma 6 well before): up for a test once
+    // its desktop, a window of the screen's size, is on the screen.
+    const auto desktopShown = [&] {
+        for (const Window& window : windows())
+            if (window.resourceClass.ends_with("plasmashell") && window.geometry.width() == screenWidth() &&
+                window.geometry.height() == screenHeight())
+                return true;
+        return false;
+    };
+    if (!waitFor(desktopShown, 60000, 250)) {
+        *whyNot = "Plasma's shell shows no desktop\n" + windowList() + "\n" + logTail();
+        return false;
+    }
+    phase("desktop shown");
     return true;
 }
 
@@ -485,14 +499,23 @@ bool PlasmaSession::screenshot(const fs::path& png) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;
-    const QDBusMessage reply =
-        call(QString::fromLatin1(kwinName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-             QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"),
-             {QVariantMap{{QStringLiteral("native-resolution"), true}},
-              QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))},
-             20000);
+    // KWin serves screenshots from an effect it loads some moments after its start (on KWin 6 after
+    // the shell is up): until then the object is not there.
+    QDBusMessage reply;
+    waitFor(
+        [&] {
+            reply = call(QString::fromLatin1(kwinName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                         QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"),
+                         {QVariantMap{{QStringLiteral("native-resolution"), true}},
+                          QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))},
+                         20000);
+            return reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
+                   reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod");
+        },
+        20000, 200);
     ::close(ends[1]);
     if (!ok(reply) || reply.arguments().isEmpty()) {
+        std::fprintf(stderr, "KWin took no screenshot: %s\n", qPrintable(reply.errorMessage()));
         ::close(ends[0]);
         return false;
     }
@@ -514,8 +537,11 @@ bool PlasmaSession::screenshot(const fs::path& png) {
         data.append(buffer, got);
     }
     ::close(ends[0]);
-    if (width <= 0 || height <= 0 || data.size() < static_cast<qsizetype>(stride) * height)
+    if (width <= 0 || height <= 0 || data.size() < static_cast<qsizetype>(stride) * height) {
+        std::fprintf(stderr, "KWin's screenshot is not whole: %dx%d, stride %d, %lld bytes\n", width, height,
+                     stride, static_cast<long long>(data.size()));
         return false;
+    }
     const QImage picture(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format);
     return picture.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(png.string()), "PNG");
 }
