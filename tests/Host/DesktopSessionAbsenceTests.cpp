@@ -2,11 +2,11 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace corvella::test {
@@ -15,14 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = DesktopSession::Kind;
 
-// A session of a desktop that never comes up, asked for as the desktop harnesses ask for theirs.
+// A session of a desktop that never comes up, asked for as the desktop harnesses ask for theirs:
+// it first looks for its desktop's program, as theirs do, then its compositor exits at once.
 class SessionThatNeverStarts : public DesktopSession {
 public:
-    explicit SessionThatNeverStarts(Kind kind) : DesktopSession(kind, "never-starts") {}
+    SessionThatNeverStarts(Kind kind, std::string program)
+        : DesktopSession(kind, "never-starts"), program_(std::move(program)) {}
 
-    static DesktopSession* shared(const std::string& desktop, Kind kind, std::string* whyNot) {
+    static DesktopSession* shared(const std::string& desktop, const std::string& program, Kind kind,
+                                  std::string* whyNot) {
         return DesktopSession::shared(
-            desktop, kind, [kind] { return std::make_unique<SessionThatNeverStarts>(kind); }, whyNot);
+            desktop, kind, [kind, program] { return std::make_unique<SessionThatNeverStarts>(kind, program); },
+            whyNot);
     }
 
     bool pressKeys(const std::vector<std::string>&) override { return false; }
@@ -31,10 +35,15 @@ public:
 
 protected:
     bool start(std::string* whyNot) override {
+        if (!requirePrograms({program_}, "its desktop's packages", whyNot))
+            return false;
         *whyNot = "its compositor exited at once";
         return false;
     }
     Environment desktopEnvironment() const override { return {}; }
+
+private:
+    std::string program_;
 };
 
 // A PATH of one folder holding the given programs (empty scripts) and nothing else.
@@ -62,27 +71,29 @@ struct AbsenceCase {
 
 class DesktopSessionAbsenceTest : public ::testing::TestWithParam<AbsenceCase> {};
 
-TEST_P(DesktopSessionAbsenceTest, AnInstalledDesktopThatDoesNotComeUpFailsEveryTestThatAsksForIt) {
+// What CORVELLA_END_WITHOUT_SESSION decides: a test skips only where the desktop is not installed.
+TEST_P(DesktopSessionAbsenceTest, AnInstalledDesktopThatDoesNotComeUpIsAFailureAtEveryCall) {
     const AbsenceCase& c = GetParam();
     const ProgramsOnPath installed({c.program});
     for (int call = 0; call < 2; ++call) {
         std::string whyNot;
-        EXPECT_NONFATAL_FAILURE(
-            EXPECT_EQ(SessionThatNeverStarts::shared(c.desktop, c.kind, &whyNot), nullptr),
-            "its compositor exited at once");
+        EXPECT_EQ(SessionThatNeverStarts::shared(std::string(c.desktop) + " installed", c.program, c.kind, &whyNot),
+                  nullptr);
         EXPECT_NE(whyNot.find("its compositor exited at once"), std::string::npos) << whyNot;
+        EXPECT_FALSE(DesktopSession::notInstalled(whyNot)) << whyNot;
     }
 }
 
-TEST_P(DesktopSessionAbsenceTest, ADesktopThatIsNotInstalledOnlyTellsWhy) {
+TEST_P(DesktopSessionAbsenceTest, ADesktopThatIsNotInstalledIsSkippedWithTheReason) {
     const AbsenceCase& c = GetParam();
     // Another desktop's program does not count.
     const ProgramsOnPath otherDesktop({std::string(c.program) == "gnome-shell" ? "plasmashell" : "gnome-shell"});
     for (int call = 0; call < 2; ++call) {
         std::string whyNot;
-        EXPECT_EQ(SessionThatNeverStarts::shared(c.desktop, c.kind, &whyNot), nullptr);
-        EXPECT_FALSE(HasFailure());
-        EXPECT_NE(whyNot.find(c.desktop), std::string::npos) << whyNot;
+        EXPECT_EQ(SessionThatNeverStarts::shared(std::string(c.desktop) + " absent", c.program, c.kind, &whyNot),
+                  nullptr);
+        EXPECT_NE(whyNot.find(c.program), std::string::npos) << whyNot;
+        EXPECT_TRUE(DesktopSession::notInstalled(whyNot)) << whyNot;
     }
 }
 

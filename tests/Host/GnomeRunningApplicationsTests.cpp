@@ -6,6 +6,7 @@
 #include "Host/Linux/LinuxWorkspace.h"
 #include "Host/Linux/X11/LinuxEwmhWindows.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -89,7 +90,7 @@ TEST(GnomeRunningApplicationsTest, OnX11TheRunningApplicationsAreThoseWithWindow
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::x11, &whyNot);
     if (!session)
-        GTEST_SKIP() << whyNot;
+        CORVELLA_END_WITHOUT_SESSION(whyNot);
     SessionWorkspace here(*session);
     // Two entries run xterm: the system's and this one, whose arguments the terminal is given.
     here.install("org.example.Term", "Term", "xterm -title corvella-gnome-term %U");
@@ -131,7 +132,7 @@ TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUse
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
     if (!session)
-        GTEST_SKIP() << whyNot;
+        CORVELLA_END_WITHOUT_SESSION(whyNot);
     SessionWorkspace here(*session);
     here.install("org.example.Waiter", "Waiter", "sleep 600");
     host::LinuxWorkspace workspace(here.files());
@@ -172,7 +173,7 @@ TEST(GnomeRunningApplicationsTest, OnWaylandADBusActivatedApplicationRunsWhileIt
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
     if (!session)
-        GTEST_SKIP() << whyNot;
+        CORVELLA_END_WITHOUT_SESSION(whyNot);
     SessionWorkspace here(*session);
     {
         std::ofstream(here.applications / "org.example.Activated.desktop")
@@ -216,7 +217,7 @@ TEST(GnomeRunningApplicationsTest, OnWaylandARealDBusActivatedApplicationIsListe
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
     if (!session)
-        GTEST_SKIP() << whyNot;
+        CORVELLA_END_WITHOUT_SESSION(whyNot);
     SessionWorkspace here(*session);
     QDBusConnection bus = QDBusConnection::connectToBus(session->sessionBusAddress(),
                                                         QStringLiteral("running-applications-screenshot"));

@@ -47,7 +47,7 @@ const std::string uuid = CORVELLA_SHELL_EXTENSION_UUID;
 
 // The shells of this program come up with the extension as a login after its install leaves it.
 const bool installed = [] {
-    GnomeShellSession::installExtensionAtStart(extensionBuilds / "legacy" / uuid);
+    GnomeShellSession::installExtensionAtStart(extensionBuilds, uuid);
     return true;
 }();
 

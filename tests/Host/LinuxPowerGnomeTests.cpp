@@ -108,7 +108,7 @@ TEST(LinuxPowerGnomeIdleTest, WhileTheDisplayMaySleepTheSessionStillGoesIdle) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::x11, &whyNot);
     if (!session)
-        GTEST_SKIP() << whyNot;
+        CORVELLA_END_WITHOUT_SESSION(whyNot);
     QDBusConnection sessionBus =
         QDBusConnection::connectToBus(session->sessionBusAddress(), QStringLiteral("x11-power-idle-session"));
     QDBusConnection systemBus =

@@ -57,7 +57,11 @@ namespace {
 
 struct SharedSessions {
     std::map<std::pair<std::string, DesktopSession::Kind>, std::unique_ptr<DesktopSession>> sessions;
-    std::map<std::pair<std::string, DesktopSession::Kind>, std::string> failures;
+    struct Failure {
+        std::string reason;
+        bool notInstalled = false;
+    };
+    std::map<std::pair<std::string, DesktopSession::Kind>, Failure> failures;
     bool cleanupRegistered = false;
 };
 
@@ -70,24 +74,6 @@ SharedSessions& sharedSessions() {
 // again at exit for a program that has none.
 void endSharedSessions() {
     sharedSessions().sessions.clear();
-}
-
-// The program whose presence tells that a desktop's packages are installed here.
-std::optional<std::string> desktopProgram(const std::string& desktop) {
-    if (desktop == "GNOME Shell")
-        return "gnome-shell";
-    if (desktop == "KDE Plasma")
-        return "plasmashell";
-    return std::nullopt;
-}
-
-// A desktop that is installed here but whose session did not come up fails the test that asked
-// for it (the caller then skips the rest of it): only a desktop that is not installed skips its
-// tests, so that a run on a machine with the desktops never counts a broken session as passed.
-void failWhereInstalled(const std::string& desktop, const std::string& reason) {
-    const auto program = desktopProgram(desktop);
-    if (program && host::LinuxChildProcesses().findExecutable(*program))
-        ADD_FAILURE() << reason << "\n(" << desktop << " is installed here: its session must come up)";
 }
 
 } // namespace
@@ -104,9 +90,8 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     if (const auto found = state.sessions.find(key); found != state.sessions.end())
         return found->second.get();
     if (const auto failed = state.failures.find(key); failed != state.failures.end()) {
-        failWhereInstalled(desktop, failed->second);
         if (whyNot)
-            *whyNot = failed->second;
+            *whyNot = failed->second.reason;
         return nullptr;
     }
     if (!state.cleanupRegistered) {
@@ -120,8 +105,7 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     const auto started = Clock::now();
     if (!session->start(&reason)) {
         reason = desktop + " (" + kindName(kind) + ") cannot start here: " + reason;
-        state.failures[key] = reason;
-        failWhereInstalled(desktop, reason);
+        state.failures[key] = {reason, session->notInstalled_};
         if (whyNot)
             *whyNot = reason;
         return nullptr;
@@ -130,6 +114,26 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
     std::fprintf(stderr, "%s (%s) came up in %.1f s; its log: %s\n", desktop.c_str(), kindName(kind).c_str(),
                  seconds, session->logFile().c_str());
     return (state.sessions[key] = std::move(session)).get();
+}
+
+bool DesktopSession::notInstalled(const std::string& whyNot) {
+    for (const auto& [key, failure] : sharedSessions().failures)
+        if (failure.reason == whyNot)
+            return failure.notInstalled;
+    return false;
+}
+
+bool DesktopSession::requirePrograms(const std::vector<std::string>& programs, const std::string& installs,
+                                     std::string* whyNot) {
+    host::LinuxChildProcesses children;
+    for (const auto& program : programs) {
+        if (!children.findExecutable(program)) {
+            *whyNot = program + " is not installed (" + installs + ")";
+            notInstalled_ = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 DesktopSession::DesktopSession(Kind kind, QString connectionName)

@@ -35,6 +35,11 @@ public:
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
+    // Whether `whyNot`, as `shared` of either desktop gave it, says that the desktop (or a program
+    // its session needs) is not installed here, rather than that an installed desktop did not come
+    // up. A test skips in the first case and fails in the second (see DesktopSessionTest.h).
+    static bool notInstalled(const std::string& whyNot);
+
     Kind kind() const { return kind_; }
     // ":N": the Xvfb on X11, Xwayland on Wayland. On Wayland an X client may also need XAUTHORITY
     // naming `xAuthority()` (clientEnvironment has it).
@@ -105,13 +110,19 @@ protected:
 
     // The one session of `desktop` and `kind` in this test process, made by `make` and started at
     // the first call, ended at exit; nullptr (and *whyNot) when it cannot start. A session that
-    // failed to start is not tried again. Where the desktop is installed ("GNOME Shell": gnome-shell
-    // on the PATH, "KDE Plasma": plasmashell), a session that cannot start also fails the running
-    // test, at each call: its callers skip, and only a desktop that is not installed is skipped.
+    // failed to start is not tried again. Whether it failed because the desktop is not installed
+    // here is kept with the reason (notInstalled): its callers skip only then, and fail otherwise
+    // (CORVELLA_END_WITHOUT_SESSION).
     static DesktopSession* shared(const std::string& desktop, Kind kind,
                                   const std::function<std::unique_ptr<DesktopSession>()>& make,
                                   std::string* whyNot);
     virtual bool start(std::string* whyNot) = 0;
+    // For `start`: false (and *whyNot, and the session marked as not installed) when one of
+    // `programs` is not on PATH; `installs` names what installs them.
+    bool requirePrograms(const std::vector<std::string>& programs, const std::string& installs,
+                         std::string* whyNot);
+    // For `start`: marks the session's failure as the desktop not being installed here.
+    void markNotInstalled() { notInstalled_ = true; }
     // Ends every process of the session; the connections of the test program first.
     void stop();
 
@@ -170,6 +181,7 @@ private:
 
     QString connectionName_;
     bool connected_ = false;
+    bool notInstalled_ = false;
     Display* xTest_ = nullptr;
     std::shared_ptr<host::Pipe> lifeline_;
     std::vector<std::shared_ptr<host::ChildProcess>> kept_;

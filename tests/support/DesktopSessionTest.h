@@ -9,9 +9,20 @@
 
 namespace corvella::test {
 
+// Ends a test whose shared session did not come up (`whyNot` as `shared` gave it): skipped where
+// the desktop is not installed here, failed where it is installed and did not start, so that a
+// machine with the desktop never counts a session that cannot start as a pass.
+#define CORVELLA_END_WITHOUT_SESSION(whyNot)                                                       \
+    do {                                                                                           \
+        if (::corvella::test::DesktopSession::notInstalled(whyNot))                                \
+            GTEST_SKIP() << (whyNot);                                                              \
+        FAIL() << (whyNot);                                                                        \
+    } while (false)
+
 // A test run once on each kind of a real desktop session (GnomeShellSession or PlasmaSession):
 // `session_` is the shared session of the test's kind, the test is skipped with the reason where
-// that desktop cannot start, and a failed test prints the end of the session's log.
+// that desktop is not installed and fails where it is installed but cannot start, and a failed test
+// prints the end of the session's log.
 template <typename Session>
 class DesktopSessionTest : public ::testing::TestWithParam<typename Session::Kind> {
 protected:
@@ -19,7 +30,7 @@ protected:
         std::string whyNot;
         session_ = Session::shared(this->GetParam(), &whyNot);
         if (!session_)
-            GTEST_SKIP() << whyNot;
+            CORVELLA_END_WITHOUT_SESSION(whyNot);
     }
     void TearDown() override {
         if (session_ && this->HasFailure())

@@ -2,6 +2,7 @@
 
 #include "Host/Linux/Files/KernelFile.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Shell/GnomeShellExtension.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -89,15 +90,21 @@ window.present();
 loop.run();
 )";
 
-std::vector<fs::path>& extensionsAtStart() {
-    static std::vector<fs::path> folders;
-    return folders;
+// The extensions the sessions start with: the folder of their builds, and their uuid.
+std::vector<std::pair<fs::path, std::string>>& extensionsAtStart() {
+    static std::vector<std::pair<fs::path, std::string>> extensions;
+    return extensions;
+}
+
+// The folder of a build below the build tree's extension folder.
+const char* extensionBuildFolder(host::GnomeShellExtension::Build build) {
+    return build == host::GnomeShellExtension::Build::legacy ? "legacy" : "modules";
 }
 
 } // namespace
 
-void GnomeShellSession::installExtensionAtStart(const fs::path& folder) {
-    extensionsAtStart().push_back(folder);
+void GnomeShellSession::installExtensionAtStart(const fs::path& builds, const std::string& uuid) {
+    extensionsAtStart().emplace_back(builds, uuid);
 }
 
 GnomeShellSession* GnomeShellSession::shared(Kind kind, std::string* whyNot) {
@@ -127,12 +134,8 @@ bool GnomeShellSession::start(std::string* whyNot) {
     host::LinuxChildProcesses children;
     std::vector<std::string> needed = {"dbus-daemon", "gnome-session", "gnome-shell", "gsettings", "gjs"};
     needed.push_back(kind_ == Kind::x11 ? "Xvfb" : "Xwayland");
-    for (const auto& program : needed) {
-        if (!children.findExecutable(program)) {
-            *whyNot = program + " is not installed (scripts/install-deps installs the GNOME session)";
-            return false;
-        }
-    }
+    if (!requirePrograms(needed, "scripts/install-deps installs the GNOME session", whyNot))
+        return false;
     for (const char* folder : {"share/applications", "share/gnome-session/sessions", "etc-xdg/autostart"})
         fs::create_directories(folder_.file(folder));
     // The buses. The session bus may start the GNOME services of the machine; the system bus is a
@@ -143,14 +146,26 @@ bool GnomeShellSession::start(std::string* whyNot) {
         return false;
 
     phase("buses and display");
+    // The shell's version decides which build of an extension it loads, and how gnome-session is
+    // told to start the session itself.
+    const std::string shellVersion = run("gnome-shell", {"--version"}).output;
+    const std::size_t digits = shellVersion.find_first_of("0123456789");
+    const std::optional<host::GnomeShellExtension::Build> build = host::GnomeShellExtension::buildFor(
+        digits == std::string::npos ? std::string_view() : std::string_view(shellVersion).substr(digits));
+    if (!extensionsAtStart().empty() && !build) {
+        *whyNot = "GNOME Shell \"" + shellVersion + "\" takes no build of the extensions under test";
+        return false;
+    }
+    phase("shell version");
     // Settings for a session under test, made before the shell reads them (in one run: each
     // program started costs).
     std::string enabledExtensions;
-    for (const fs::path& extension : extensionsAtStart()) {
-        const fs::path installed = home_ / ".local/share/gnome-shell/extensions" / extension.filename();
+    for (const auto& [builds, uuid] : extensionsAtStart()) {
+        const fs::path extension = builds / extensionBuildFolder(*build) / uuid;
+        const fs::path installed = home_ / ".local/share/gnome-shell/extensions" / uuid;
         fs::create_directories(installed);
         fs::copy(extension, installed, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        enabledExtensions += (enabledExtensions.empty() ? "'" : ", '") + extension.filename().string() + "'";
+        enabledExtensions += (enabledExtensions.empty() ? "'" : ", '") + uuid + "'";
     }
     std::vector<std::string> settings = {
         "org.gnome.desktop.interface enable-hot-corners false",
@@ -203,8 +218,13 @@ bool GnomeShellSession::start(std::string* whyNot) {
                       "X-GNOME-AutoRestart=false\n");
     folder_.write("share/gnome-session/sessions/corvella-test.session",
                   "[GNOME Session]\nName=Corvella test session\nRequiredComponents=org.gnome.Shell;\n");
-    const auto sessionProcess =
-        startKept("gnome-session", {"--builtin", "--session=corvella-test"}, sessionEnvironment(), logFile());
+    // gnome-session up to 46 starts the session through systemd's user units unless told to start
+    // it itself (--builtin); later ones have no such choice and start it themselves where no
+    // systemd user manager serves the session, as none serves this one.
+    std::vector<std::string> sessionArguments = {"--session=corvella-test"};
+    if (run("gnome-session", {"--help"}).output.find("--builtin") != std::string::npos)
+        sessionArguments.insert(sessionArguments.begin(), "--builtin");
+    const auto sessionProcess = startKept("gnome-session", sessionArguments, sessionEnvironment(), logFile());
 
     // Up once gnome-session says the session runs: the shell registers with it only when its
     // start-up is complete.

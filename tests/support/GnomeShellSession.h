@@ -40,10 +40,12 @@ public:
     // GTEST_SKIP. A session that failed to start is not tried again.
     static GnomeShellSession* shared(Kind kind, std::string* whyNot = nullptr);
 
-    // Has the sessions started afterwards in this process come up with the extension in `folder`
-    // (named after its uuid) in the user's extension folder and enabled, as after a login: the shell
-    // loads a new extension only when it starts. Called before `shared`.
-    static void installExtensionAtStart(const std::filesystem::path& folder);
+    // Has the sessions started afterwards in this process come up with the extension `uuid` in the
+    // user's extension folder and enabled, as after a login: the shell loads a new extension only
+    // when it starts. `builds` holds its builds as the build tree makes them ("legacy/<uuid>" for
+    // GNOME Shell 43 and 44, "modules/<uuid>" for 45 and later); the one the installed shell loads
+    // is installed. Called before `shared`.
+    static void installExtensionAtStart(const std::filesystem::path& builds, const std::string& uuid);
 
     // Enables the shell extension `uuid` (e.g. "ubuntu-appindicators@ubuntu.com"); true once the
     // shell reports it active.

@@ -16,6 +16,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,33 @@ from gi.repository import Gio, GLib
 Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.KWinWrapper", Gio.BusNameOwnerFlags.NONE, None, None, None)
 GLib.MainLoop().run()
 )";
+
+// KWin's script API names its window calls after the version: KWin 5 has
+// `workspace.clientList()` and `workspace.activeClient`, KWin 6 `workspace.windowList()` and
+// `workspace.activeWindow`. The probes go through these, which take whichever this KWin has.
+constexpr const char* kwinWindowCalls = R"(const kwin6 = typeof workspace.windowList === 'function';
+function allWindows() { return kwin6 ? workspace.windowList() : workspace.clientList(); }
+function activeWindow() { return kwin6 ? workspace.activeWindow : workspace.activeClient; }
+function activate(window) { if (kwin6) workspace.activeWindow = window; else workspace.activeClient = window; }
+)";
+
+// The major version of the installed Plasma, as the login screen's entries of its sessions tell it
+// ("X-KDE-PluginInfo-Version=6.3.6"); plasmashell itself may not answer --version outside a session.
+std::optional<int> installedPlasmaMajor() {
+    for (const char* folder : {"/usr/share/wayland-sessions", "/usr/share/xsessions"}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (!entry.path().filename().string().starts_with("plasma"))
+                continue;
+            const std::string text = host::KernelFile::read(entry.path()).value_or("");
+            const std::string key = "\nX-KDE-PluginInfo-Version=";
+            const std::size_t at = text.find(key);
+            if (at != std::string::npos && std::isdigit(static_cast<unsigned char>(text[at + key.size()])))
+                return std::atoi(text.c_str() + at + key.size());
+        }
+    }
+    return std::nullopt;
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -115,7 +143,7 @@ Environment PlasmaSession::desktopEnvironment() const {
         {"XDG_SESSION_DESKTOP", "KDE"},
         {"DESKTOP_SESSION", "plasma"},
         {"KDE_FULL_SESSION", "true"},
-        {"KDE_SESSION_VERSION", "5"},
+        {"KDE_SESSION_VERSION", std::to_string(plasmaMajor_)},
     };
 }
 
@@ -149,15 +177,12 @@ bool PlasmaSession::start(std::string* whyNot) {
         needed.insert(needed.end(), {"Xvfb", "startplasma-x11", "kwin_x11"});
     else
         needed.insert(needed.end(), {"Xwayland", "plasma_session", "kwin_wayland", "python3"});
-    for (const auto& program : needed) {
-        if (!children.findExecutable(program)) {
-            *whyNot = program + " is not installed (scripts/install-deps installs the KDE Plasma session)";
-            return false;
-        }
-    }
+    if (!requirePrograms(needed, "scripts/install-deps installs the KDE Plasma session", whyNot))
+        return false;
     if (kind_ == Kind::wayland && std::string(CORVELLA_KWIN_INPUT).empty()) {
         *whyNot =
             "the fake-input helper was not built (plasma-wayland-protocols and libwayland-dev are missing)";
+        markNotInstalled();
         return false;
     }
     fs::create_directories(folder_.file("share"));
@@ -165,6 +190,13 @@ bool PlasmaSession::start(std::string* whyNot) {
         return false;
     if (!bus().registerVirtualObject(QString::fromLatin1(probePath), probe_.get())) {
         *whyNot = "cannot serve the KWin probe on the session bus";
+        return false;
+    }
+    // The desktop's major version, which the session tells its clients as KDE_SESSION_VERSION.
+    if (const std::optional<int> major = installedPlasmaMajor()) {
+        plasmaMajor_ = *major;
+    } else {
+        *whyNot = "no session entry of Plasma tells its version (plasma-workspace installs them)";
         return false;
     }
     writeFreshSettings();
@@ -195,6 +227,20 @@ bool PlasmaSession::start(std::string* whyNot) {
     phase("shell up");
     if (!openXTest(whyNot))
         return false;
+    // The shell takes its name before it shows anything (Plasma 6 well before): up for a test once
+    // its desktop, a window of the screen's size, is on the screen.
+    const auto desktopShown = [&] {
+        for (const Window& window : windows())
+            if (window.resourceClass.ends_with("plasmashell") && window.geometry.width() == screenWidth() &&
+                window.geometry.height() == screenHeight())
+                return true;
+        return false;
+    };
+    if (!waitFor(desktopShown, 60000, 250)) {
+        *whyNot = "Plasma's shell shows no desktop\n" + windowList() + "\n" + logTail();
+        return false;
+    }
+    phase("desktop shown");
     return true;
 }
 
@@ -245,7 +291,7 @@ std::optional<std::string> PlasmaSession::runKWinScript(const std::string& body)
     const std::string script = "function report(text) { callDBus(" +
                                quoted(bus().baseService().toStdString()) + ", " + quoted(probePath) + ", " +
                                quoted(probeInterface) + ", \"report\", " + quoted(id) +
-                               ", String(text)); }\n" + body + "\n";
+                               ", String(text)); }\n" + kwinWindowCalls + body + "\n";
     const fs::path file = folder_.write(plugin + ".js", script);
     const QString scripting = QStringLiteral("/Scripting");
     const QString scriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
@@ -264,7 +310,7 @@ std::optional<std::string> PlasmaSession::runKWinScript(const std::string& body)
 }
 
 std::optional<std::string> PlasmaSession::activeWindowClass() {
-    return runKWinScript("const active = workspace.activeClient;\n"
+    return runKWinScript("const active = activeWindow();\n"
                          "report(active ? active.resourceClass : '');");
 }
 
@@ -277,21 +323,21 @@ std::string findWindowScript(const std::string& resourceClass) {
            ";\n"
            "const matches = c => { const name = String(c.resourceClass); "
            "return name === wanted || name.endsWith('.' + wanted); };\n"
-           "const found = workspace.clientList().find(c => c.normalWindow && matches(c));\n";
+           "const found = allWindows().find(c => c.normalWindow && matches(c));\n";
 }
 
 } // namespace
 
 bool PlasmaSession::hasFocus(const std::string& resourceClass) {
     const auto answer = runKWinScript(findWindowScript(resourceClass) +
-                                      "report(workspace.activeClient && matches(workspace.activeClient));");
+                                      "report(activeWindow() && matches(activeWindow()));");
     return answer && *answer == "true";
 }
 
 bool PlasmaSession::activateWindow(const std::string& resourceClass) {
     const auto answer = runKWinScript(findWindowScript(resourceClass) +
-                                      "if (found) workspace.activeClient = found;\n"
-                                      "report(workspace.activeClient && matches(workspace.activeClient));");
+                                      "if (found) activate(found);\n"
+                                      "report(activeWindow() && matches(activeWindow()));");
     return answer && *answer == "true";
 }
 
@@ -309,9 +355,9 @@ std::optional<QRect> PlasmaSession::windowGeometry(const std::string& resourceCl
 std::vector<PlasmaSession::Window> PlasmaSession::windows() {
     const auto answer = runKWinScript(
         "const clean = t => String(t).replace(/[\\t\\n]/g, ' ');\n"
-        "report(workspace.clientList().map(c => { const g = c.frameGeometry; return [clean(c.resourceClass), "
+        "report(allWindows().map(c => { const g = c.frameGeometry; return [clean(c.resourceClass), "
         "clean(c.caption), [g.x, g.y, g.width, g.height].map(Math.round).join(' '), c.normalWindow, "
-        "c === workspace.activeClient].join('\\t'); }).join('\\n'));");
+        "c === activeWindow()].join('\\t'); }).join('\\n'));");
     std::vector<Window> found;
     if (!answer)
         return found;
@@ -335,7 +381,7 @@ std::vector<PlasmaSession::Window> PlasmaSession::windows() {
 
 int PlasmaSession::closeWindows(const std::string& resourceClass) {
     const auto answer = runKWinScript(findWindowScript(resourceClass) +
-                                      "const all = workspace.clientList().filter(matches);\n"
+                                      "const all = allWindows().filter(matches);\n"
                                       "all.forEach(c => c.closeWindow());\n"
                                       "report(all.length);");
     return answer ? std::atoi(answer->c_str()) : 0;
@@ -453,14 +499,23 @@ bool PlasmaSession::screenshot(const fs::path& png) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;
-    const QDBusMessage reply =
-        call(QString::fromLatin1(kwinName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-             QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"),
-             {QVariantMap{{QStringLiteral("native-resolution"), true}},
-              QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))},
-             20000);
+    // KWin serves screenshots from an effect it loads some moments after its start (on KWin 6 after
+    // the shell is up): until then the object is not there.
+    QDBusMessage reply;
+    waitFor(
+        [&] {
+            reply = call(QString::fromLatin1(kwinName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                         QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"),
+                         {QVariantMap{{QStringLiteral("native-resolution"), true}},
+                          QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))},
+                         20000);
+            return reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
+                   reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod");
+        },
+        20000, 200);
     ::close(ends[1]);
     if (!ok(reply) || reply.arguments().isEmpty()) {
+        std::fprintf(stderr, "KWin took no screenshot: %s\n", qPrintable(reply.errorMessage()));
         ::close(ends[0]);
         return false;
     }
@@ -482,8 +537,11 @@ bool PlasmaSession::screenshot(const fs::path& png) {
         data.append(buffer, got);
     }
     ::close(ends[0]);
-    if (width <= 0 || height <= 0 || data.size() < static_cast<qsizetype>(stride) * height)
+    if (width <= 0 || height <= 0 || data.size() < static_cast<qsizetype>(stride) * height) {
+        std::fprintf(stderr, "KWin's screenshot is not whole: %dx%d, stride %d, %lld bytes\n", width, height,
+                     stride, static_cast<long long>(data.size()));
         return false;
+    }
     const QImage picture(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format);
     return picture.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(png.string()), "PNG");
 }

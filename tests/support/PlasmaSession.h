@@ -109,6 +109,7 @@ private:
 
     std::unique_ptr<Probe> probe_;
     int scripts_ = 0;
+    int plasmaMajor_ = 5; // as plasmashell tells it at the start
 };
 
 } // namespace corvella::test

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -35,9 +36,17 @@ std::string quoted(const std::string& text) {
     return result + "'";
 }
 
+// KDE Wallet 6 (Debian 13: kwalletd6 of the package kwallet6) answers as KDE Wallet 5 does too,
+// under the same name and object; KDE Wallet 5 (Debian 12: kwalletd5 of libkf5wallet-bin) where it
+// is not installed.
+const char* walletProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("kwalletd6")).isEmpty() ? "kwalletd5" : "kwalletd6";
+}
+
 } // namespace
 
-PrivateKWallet::PrivateKWallet() : PrivateDaemonHome("kwalletd5", "libkf5wallet-bin") {}
+PrivateKWallet::PrivateKWallet()
+    : PrivateDaemonHome(walletProgram(), "kwallet6 or libkf5wallet-bin") {}
 
 PrivateKWallet::~PrivateKWallet() {
     stop();

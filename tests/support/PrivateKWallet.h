@@ -11,7 +11,7 @@
 
 namespace corvella::test {
 
-// A real KDE Wallet service (kwalletd5) of a test alone, on a private session bus, keeping its
+// A real KDE Wallet service (kwalletd6, or kwalletd5 where that is not installed) of a test alone, on a private session bus, keeping its
 // wallets and settings under temporary XDG folders and a home that the test owns. While the object
 // lives, this process's session bus is that private bus. Its dialogs go to an offscreen display,
 // where nobody answers them.

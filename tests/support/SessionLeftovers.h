@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Linux/Files/KernelFile.h"
+#include "tests/support/DesktopSession.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -39,8 +40,9 @@ inline std::vector<int> processesWithHome(const std::filesystem::path& home) {
 
 // Nothing of a desktop session outlives its test program, even one killed outright. The calling
 // test (named by `testFilter`) is run again in a child, where `startSession` brings a session up
-// (and may open windows in it) and gives its home, or nothing and why not; the child then kills
-// itself, and every process of that session must end.
+// (and may open windows in it) and gives its home, or nothing and why not (a skip where the desktop
+// is not installed, a failure where it did not come up); the child then kills itself, and every
+// process of that session must end.
 inline void expectNoLeftoversOfAKilledSession(
     const std::string& testFilter,
     const std::function<std::optional<std::filesystem::path>(std::string* whyNot)>& startSession) {
@@ -49,10 +51,9 @@ inline void expectNoLeftoversOfAKilledSession(
     if (const char* mark = std::getenv(markVariable)) {
         std::string whyNot;
         const auto home = startSession(&whyNot);
-        // A session that did not come up failed the test (where its desktop is installed) or not.
-        std::ofstream(mark) << (home                                ? "home " + home->string()
-                                : ::testing::Test::HasFailure() ? "fail " + whyNot
-                                                                    : "skip " + whyNot);
+        std::ofstream(mark) << (home                                  ? "home " + home->string()
+                                : DesktopSession::notInstalled(whyNot) ? "skip " + whyNot
+                                                                       : "fail " + whyNot);
         kill(getpid(), SIGKILL);
     }
     const TemporaryDirectory folder;
@@ -76,10 +77,9 @@ inline void expectNoLeftoversOfAKilledSession(
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was to kill itself";
 
     const std::string told = host::KernelFile::read(mark).value_or("");
-    if (told.starts_with("fail "))
-        FAIL() << told.substr(5);
     if (told.starts_with("skip "))
         GTEST_SKIP() << told.substr(5);
+    ASSERT_FALSE(told.starts_with("fail ")) << told.substr(5);
     ASSERT_TRUE(told.starts_with("home ")) << told;
     const fs::path home = told.substr(5);
     std::vector<int> left;

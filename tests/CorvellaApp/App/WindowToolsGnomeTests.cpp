@@ -44,7 +44,7 @@ const fs::path extensionBuilds = CORVELLA_SHELL_EXTENSION_BUILDS;
 const std::string uuid = CORVELLA_SHELL_EXTENSION_UUID;
 
 const bool installed = [] {
-    GnomeShellSession::installExtensionAtStart(extensionBuilds / "legacy" / uuid);
+    GnomeShellSession::installExtensionAtStart(extensionBuilds, uuid);
     return true;
 }();
 

@@ -94,7 +94,7 @@ bool gnomePromptShown(PlasmaSession& session) {
 }
 
 bool walletPromptShown(PlasmaSession& session) {
-    return windows(session).find("kwalletd5") != std::string::npos;
+    return windows(session).find("kwalletd") != std::string::npos; // kwalletd5 or kwalletd6
 }
 
 // The program's logs in the session (each start's own), one after the other.

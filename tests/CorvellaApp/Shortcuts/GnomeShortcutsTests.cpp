@@ -5,6 +5,7 @@
 // window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped
 // where GNOME Shell cannot start.
 #include "Host/Linux/Files/KernelFile.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"
 
@@ -61,7 +62,7 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(kind, &whyNot);
     if (!session)
-        GTEST_SKIP() << whyNot;
+        CORVELLA_END_WITHOUT_SESSION(whyNot);
     const std::string before = customShortcuts(*session);
 
     // The native window first: opened over Corvella's main window it would not get the keyboard.
