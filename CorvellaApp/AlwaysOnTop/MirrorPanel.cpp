@@ -14,8 +14,7 @@ MirrorPanel::MirrorPanel(std::function<void()> onClick, QWidget* parent)
     setObjectName(QStringLiteral("windowMirror"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    // The corners outside a window's rounding are see-through in its picture, as on screen.
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -26,26 +25,16 @@ void MirrorPanel::setPicture(QImage picture) {
 
 void MirrorPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (picture_.isNull()) {
+    if (picture_.isNull())
         painter.fillRect(rect(), palette().window());
-    } else {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    else
         painter.drawImage(rect(), picture_);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    const QRect badge = badgeRect(size());
+    const QRect badge(width() - badgeInset - badgeSize, badgeInset, badgeSize, badgeSize);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().highlight());
     painter.drawEllipse(badge);
     symbolIcon("pin.circle.fill", QPalette::HighlightedText).paint(&painter, badge.adjusted(3, 3, -3, -3));
-}
-
-QRect MirrorPanel::badgeRect(QSize panel) {
-    // The bottom-right corner: the top edge is the window's title bar, whose buttons (close first
-    // of all) the badge must leave free, at whichever side the desktop puts them.
-    return {panel.width() - badgeInset - badgeSize, panel.height() - badgeInset - badgeSize, badgeSize,
-            badgeSize};
 }
 
 void MirrorPanel::mousePressEvent(QMouseEvent* event) {

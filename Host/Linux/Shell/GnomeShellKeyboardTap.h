@@ -36,7 +36,6 @@ public:
     void setEnabled(TapId tap, bool enabled) override;
     void remove(TapId tap) override;
     void setCapturesAllKeys(TapId tap, bool on) override;
-    void setCapturedClickHandler(TapId tap, ClickCallback callback) override;
     std::uint64_t modifierFlags() override;
     bool isSecureInputEnabled() override { return fallback_.isSecureInputEnabled(); }
     bool hasSecureInput() const override { return fallback_.hasSecureInput(); }
@@ -64,8 +63,6 @@ private:
         Trigger trigger;
         Callback callback;
         bool enabled = true;
-        // Told the presses of the pointer the shell's grab takes while this tap captures every key.
-        ClickCallback clicked = {};
     };
 
     // Has the shell hold the triggers of every shell tap and `extra`; false when it refused.
@@ -79,7 +76,6 @@ private:
     GnomeShellWindowTools* listening_ = nullptr;
     QMetaObject::Connection shortcutConnection_;
     QMetaObject::Connection keyConnection_;
-    QMetaObject::Connection clickConnection_;
     std::map<TapId, Tap> taps_;
     TapId nextTap_ = 1;
     std::optional<TapId> capturing_;
