@@ -537,14 +537,10 @@ void LinuxPower::holdScreenOn(Held& held, const std::string& name) {
     // GNOME's session manager keeps the session from going idle for the hold itself (it was asked
     // with the idle flag and listed it): that keeps its screen from blanking and locking. Its screen
     // saver's Inhibit would only become a second inhibitor of the same flag, listed beside the first.
-    // Where no screen saver service answers, the X server's own blanking is still held off below:
-    // it lists nothing.
-    const bool sessionHoldsIdle = held.inhibitor == Inhibitor::sessionManager ||
-                                  (held.inhibitor == Inhibitor::portal && serviceIsThere(sessionManagerService));
-    if (sessionHoldsIdle) {
-        if (serviceIsThere(screenSaverService))
-            return;
-    } else if (sessionBus_.get().isConnected()) {
+    if (held.inhibitor == Inhibitor::sessionManager ||
+        (held.inhibitor == Inhibitor::portal && serviceIsThere(sessionManagerService)))
+        return;
+    if (sessionBus_.get().isConnected()) {
         QDBusMessage inhibit = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                               screenSaverService, QStringLiteral("Inhibit"));
         inhibit << QString::fromStdString(name) << inhibitWhy;
