@@ -18,7 +18,6 @@
 #include "Host/Linux/DBus/LinuxSymbolicHotKeysLoader.h"
 #include "Host/Linux/LinuxHost.h"
 #include "Host/Linux/Processes/LinuxProcesses.h"
-#include "Host/Linux/Processes/LinuxTerminationRequests.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -199,12 +198,6 @@ int main(int argc, char** argv) {
 
     corvella::LaunchTimes::mark("translator");
     corvella::AppDelegate& delegate = composition.delegate();
-    // A log-out (SIGTERM), a closed terminal (SIGHUP) or Ctrl+C (SIGINT) ends the program as Quit does:
-    // keep awake lets go and the switcher gives the desktop's shortcuts back before the process ends.
-    const auto terminationRequests = corvella::host::LinuxTerminationRequests::listen([&delegate, &host](int) {
-        host.log.info(corvella::host::LogCategory::app, "asked to end: quitting");
-        delegate.quitCommand();
-    });
     QObject::connect(&channel, &corvella::InstanceChannel::reopenRequested, &app,
                      [&delegate] { delegate.applicationShouldHandleReopen(); });
     QObject::connect(&channel, &corvella::InstanceChannel::urlsOpened, &app,

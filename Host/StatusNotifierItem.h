@@ -15,9 +15,7 @@ namespace corvella::host {
 // registers whenever one runs, and tells of each change. Main thread only.
 class StatusNotifierItem {
 public:
-    // One entry of the menu, with the id the desktop names it by when it is chosen. An id stays with
-    // its entry for as long as the menu lives, and is never given to another entry: desktops keep
-    // entries by id and are told only what changed.
+    // One entry of the menu, with the id the desktop names it by when it is chosen.
     struct MenuEntry {
         int id = 0;
         QString label;
@@ -43,10 +41,7 @@ public:
     // The icon as a picture; the name is cleared.
     virtual void setIconImage(const QImage& image) = 0;
     virtual void setToolTip(const QString& title) = 0;
-    // What a screen reader says for the icon, in the interface language.
-    virtual void setIconDescription(const QString& description) = 0;
-    // The whole menu, in order; the desktop is told what changed: which entries came, went or
-    // moved, and which entries' texts or states changed.
+    // The whole menu, in order; the desktop is told that it changed.
     virtual void setMenu(std::vector<MenuEntry> entries) = 0;
 
     // What the desktop asks of the item, at the point it names (desktop coordinates, may be 0, 0).
@@ -57,8 +52,6 @@ public:
     std::function<void()> menuAboutToShow;
     // The desktop's user chose the entry `id`.
     std::function<void(int id)> menuChosen;
-    // The desktop opened (true) or closed (false) the menu's top level.
-    std::function<void(bool shown)> menuShown;
     // The watcher came or went, or took the registration.
     std::function<void()> hostChanged;
 };

@@ -344,16 +344,14 @@ void StatusBarController::openPanel() {
                 std::make_unique<DesktopClickCatcher>(lifetime_.guard([this] { closePanel(); }));
         desktopClickCatcher_->cover();
     }
-    // The panel takes the keyboard, asked for on the user's behalf: opened by a shortcut or the
-    // status item, the program has no recent input of its own, and a window manager that prevents
-    // focus stealing would show the panel without the keyboard, where a click elsewhere does not
-    // close it. The program's own request is made only where that cannot be asked: GNOME takes such a
-    // request, made with the program's last input time, for a window that wants attention, and
-    // tells the user that "Corvella" is ready at every opening.
+    // The panel takes the keyboard; on this desktop that activates the application.
     panel->show();
     panel->raise();
-    if (!dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId())))
-        panel->activateWindow();
+    panel->activateWindow();
+    // Asked for on the user's behalf as well: opened by a shortcut or the status item, the program
+    // has no recent input of its own, and a window manager that prevents focus stealing would show
+    // the panel without the keyboard, where a click elsewhere does not close it.
+    (void)dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
     statusItem_->setHighlighted(true);
     call(panelParts_.startSystemSampling);
     dependencies_.permissions.refresh();

@@ -41,38 +41,15 @@ QString plainText(const QAction& action) {
     return text;
 }
 
-// What names an action among its siblings for as long as the menu lives, though the menu makes its
-// actions afresh each time it opens: its object name (else its text) with its data, a separator by
-// the entry before it.
-QString keyOf(const QAction& action, const QString& previous) {
-    QString key = action.isSeparator()       ? QStringLiteral("separator after ") + previous
-                  : action.objectName().isEmpty() ? QStringLiteral("text ") + plainText(action)
-                                                  : action.objectName();
-    if (action.data().isValid())
-        key += QLatin1Char('#') + action.data().toString();
-    return key;
-}
-
-// The entries of `menu`, each with the id its key was given first (`ids`, `nextId` the next free
-// one): an entry keeps its id whenever the menu is exported again, and no id goes to another entry.
-std::vector<host::StatusNotifierItem::MenuEntry> entriesOf(const QMenu& menu, const QString& parentKey,
-                                                           std::map<QString, int>& ids, int& nextId,
+// The entries of `menu`, numbered on from `nextId` in the order they are shown.
+std::vector<host::StatusNotifierItem::MenuEntry> entriesOf(const QMenu& menu, int& nextId,
                                                            std::map<int, QPointer<QAction>>& actions) {
     std::vector<host::StatusNotifierItem::MenuEntry> entries;
-    QString previous;
-    std::map<QString, int> seen;
     for (QAction* action : menu.actions()) {
         if (!action->isVisible())
             continue;
-        QString key = keyOf(*action, previous);
-        previous = key;
-        // Two actions alike in every way are told apart by their order.
-        if (const int repeat = seen[key]++; repeat > 0)
-            key += QStringLiteral(" (%1)").arg(repeat);
-        key = parentKey + QLatin1Char('/') + key;
-        const auto known = ids.find(key);
         host::StatusNotifierItem::MenuEntry entry;
-        entry.id = known != ids.end() ? known->second : (ids[key] = nextId++);
+        entry.id = nextId++;
         actions[entry.id] = action;
         entry.separator = action->isSeparator();
         entry.label = plainText(*action);
@@ -80,7 +57,7 @@ std::vector<host::StatusNotifierItem::MenuEntry> entriesOf(const QMenu& menu, co
         entry.checkable = action->isCheckable();
         entry.checked = action->isChecked();
         if (const QMenu* submenu = action->menu())
-            entry.children = entriesOf(*submenu, key, ids, nextId, actions);
+            entry.children = entriesOf(*submenu, nextId, actions);
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -95,32 +72,9 @@ TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path 
     notifier_->activated = [this](QPoint point) {
         if (!point.isNull())
             activationPoint_ = point;
-        // A host that has not yet learnt that the item answers a click opens the menu at the first
-        // press and activates the item at its release (GNOME's AppIndicator extension, once a
-        // session): the second press of the user's double click then closes the menu, and a panel
-        // opened under it would close with it. The panel opens once the menu has closed, unless an
-        // entry of it was chosen or it stayed open longer than a double click takes.
-        if (menuShown_) {
-            activationPending_.cancel();
-            activationPending_ =
-                mainQueue_.postAfter(activationAfterMenuSeconds, [this] { activationPending_.cancel(); });
-            return;
-        }
         emit leftClicked();
     };
-    notifier_->secondaryActivated = [this](QPoint point) {
-        if (!point.isNull())
-            activationPoint_ = point;
-        emit leftClicked();
-    };
-    notifier_->menuShown = [this](bool shown) {
-        menuShown_ = shown;
-        if (shown || activationPending_.isCancelled())
-            return;
-        activationPending_.cancel();
-        // After the desktop has let go of the pointer and keyboard the menu held.
-        mainQueue_.post([this] { emit leftClicked(); });
-    };
+    notifier_->secondaryActivated = notifier_->activated;
     notifier_->contextMenuRequested = [this](QPoint point) {
         emit rightClicked();
         if (menu_)
@@ -137,8 +91,6 @@ TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path 
         const auto found = exportedActions_.find(id);
         if (found == exportedActions_.end() || !found->second || !found->second->isEnabled())
             return;
-        // The user wanted the menu, not the panel.
-        activationPending_.cancel();
         // The panel, when chosen here, opens at the pointer, where the menu was. Where the pointer
         // cannot be read (Wayland), the place of the last activation is the item's still.
         if (systemTray_.readsPointerEverywhere())
@@ -150,14 +102,12 @@ TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path 
         });
     };
     notifier_->hostChanged = [this] { notifierHostChanged(); };
-    notifier_->setIconDescription(tr("Corvella status icon"));
 }
 
 TrayStatusItem::~TrayStatusItem() {
     nextLook_.cancel();
     soonLook_.cancel();
     menuExport_.cancel();
-    activationPending_.cancel();
     if (watchedWindow_)
         watchedWindow_->removeEventFilter(this);
 }
@@ -325,7 +275,8 @@ void TrayStatusItem::exportMenu() {
         return;
     }
     watchMenu(menu_);
-    notifier_->setMenu(entriesOf(*menu_, QString(), menuIds_, nextMenuId_, exportedActions_));
+    int nextId = 1;
+    notifier_->setMenu(entriesOf(*menu_, nextId, exportedActions_));
 }
 
 void TrayStatusItem::exportMenuSoon() {

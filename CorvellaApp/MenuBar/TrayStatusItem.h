@@ -7,7 +7,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
-#include <QString>
 
 #include <filesystem>
 #include <map>
@@ -34,9 +33,7 @@ class SystemTray;
 //
 // A StatusNotifierItem host that calls Activate (a click, or a double click where a click opens
 // the menu) or SecondaryActivate (the middle button) reports a left click; ContextMenu shows the
-// menu at the point given. An Activate that comes while the host shows the item's menu is reported
-// once the menu closes (a host that opened the menu at the first press of a double click), unless an
-// entry was chosen or the menu stayed open longer than `activationAfterMenuSeconds`.
+// menu at the point given.
 //
 // An X11 tray sizes the icon's place itself, and not every tray gets it right the first time:
 // after showing, and whenever the icon's window is moved or resized, the item looks at the place it
@@ -54,8 +51,6 @@ public:
     static constexpr double firstLookSeconds = 1;
     static constexpr int lookCount = 4;
     static constexpr int redockLimit = 5;
-    // How long after an Activate the host's menu may close for the panel to open then.
-    static constexpr double activationAfterMenuSeconds = 1.5;
 
     struct Dependencies {
         // The looks at the tray and the menu's export run on it.
@@ -120,12 +115,6 @@ private:
     QPointer<QMenu> menu_;
     // The menu's actions by the ids they were exported with.
     std::map<int, QPointer<QAction>> exportedActions_;
-    // The id each entry of the menu was exported with first, by its key; never given to another.
-    std::map<QString, int> menuIds_;
-    int nextMenuId_ = 1;
-    // Whether the host shows the menu now, and an Activate waiting for it to close.
-    bool menuShown_ = false;
-    host::TaskHandle activationPending_;
     host::TaskHandle menuExport_;
     QImage image_;
     // The named icon given last; empty once a picture was given.

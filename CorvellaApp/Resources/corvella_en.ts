@@ -2982,13 +2982,6 @@
     </message>
 </context>
 <context>
-    <name>corvella::TrayStatusItem</name>
-    <message>
-        <source>Corvella status icon</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>corvella::UninstallChooser</name>
     <message>
         <source>Search Apps</source>

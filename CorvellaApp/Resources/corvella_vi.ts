@@ -3059,13 +3059,6 @@
     </message>
 </context>
 <context>
-    <name>corvella::TrayStatusItem</name>
-    <message>
-        <source>Corvella status icon</source>
-        <translation>Biểu tượng trạng thái của Corvella</translation>
-    </message>
-</context>
-<context>
     <name>corvella::UninstallChooser</name>
     <message>
         <source>Search Apps</source>

@@ -66,9 +66,7 @@ bool run(const std::vector<std::string>& arguments, host::Processes& processes, 
     const auto pid = watchedProcess(arguments);
     if (!pid)
         return false;
-    // A process that cannot be watched (already gone, or a number that names no process) counts as
-    // ended. A watchdog asked to end (the session's end reaches every process of it) restores first,
-    // and only then ends.
+    // A process that cannot be watched (already gone, or a number that names no process) counts as ended.
     processes.waitForExit(*pid);
     if (hotKeys.canSetEnabled() && hotKeys.setEnabled(applicationSwitcher, true) == 0)
         hotKeys.setEnabled(applicationSwitcherBackwards, true);
@@ -97,9 +95,7 @@ void ensureRunning(const Services& system) {
     launch.standardInput = 0;
     launch.standardOutput = 1;
     launch.standardError = 2;
-    // In a session of its own: a signal to the program's process group (a terminal's Ctrl+C, a
-    // log-out's SIGTERM) ends the program, which it is there to outlive, and not the watchdog first.
-    launch.newSession = true;
+    launch.newSession = false;
     if (auto started = system.childProcesses.start(launch))
         child = std::move(*started);
     else // The next call tries again.

@@ -33,10 +33,10 @@ inline constexpr std::string_view flag = "--restore-command-tab-after";
 // or "-", then digits and nothing else).
 std::optional<std::int32_t> watchedProcess(const std::vector<std::string>& arguments);
 
-// Runs the watchdog when `arguments` ask for it: waits for the process to end (or for this one to be
-// asked to end: SIGTERM, SIGHUP, SIGINT), turns hot key 1 on and, when that succeeded, hot key 2,
-// then calls `released` with the process id; returns true then (the process should exit with status
-// 0). Returns false at once when this process is not a watchdog.
+// Runs the watchdog when `arguments` ask for it: waits for the process to end, turns hot key 1 on
+// and, when that succeeded, hot key 2, then calls `released` with the process id; returns true
+// then (the process should exit with status 0). Returns false at once when this process is not a
+// watchdog.
 bool run(const std::vector<std::string>& arguments, host::Processes& processes, host::SymbolicHotKeys& hotKeys,
          const std::function<void(std::int32_t)>& released = {});
 
@@ -49,8 +49,8 @@ struct Services {
 };
 
 // Makes sure a watchdog for this process runs: starts the own executable with the flag and this
-// process's id, in a session of its own, unless the one started last still runs. A failed start is
-// logged; the next call retries. Main thread only.
+// process's id unless the one started last still runs. A failed start is logged; the next call
+// retries. Main thread only.
 void ensureRunning(const Services& system);
 
 // The watchdog started last, if any (it may have ended since).

@@ -27,7 +27,6 @@ public:
         iconName.clear();
     }
     void setToolTip(const QString& title) override { toolTip = title; }
-    void setIconDescription(const QString& description) override { iconDescription = description; }
     void setMenu(std::vector<MenuEntry> entries) override { menu = std::move(entries); }
 
     bool busReachable = false;
@@ -37,7 +36,6 @@ public:
     QString iconThemePath;
     QImage iconImage;
     QString toolTip;
-    QString iconDescription;
     std::vector<MenuEntry> menu;
     int redraws = 0;
 };

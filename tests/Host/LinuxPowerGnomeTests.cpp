@@ -5,7 +5,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <gtest/gtest.h>
@@ -32,17 +31,6 @@ bool isInhibited(QDBusConnection& bus, quint32 flag) {
     call << flag;
     const QDBusReply<bool> reply = bus.call(call);
     return reply.isValid() && reply.value();
-}
-
-// The inhibitors GNOME's session manager lists (what its users see); absent when it does not tell.
-std::optional<QList<QDBusObjectPath>> inhibitors(QDBusConnection& bus) {
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
-        QStringLiteral("org.gnome.SessionManager"), QStringLiteral("GetInhibitors"));
-    const QDBusReply<QList<QDBusObjectPath>> reply = bus.call(call);
-    if (!reply.isValid())
-        return std::nullopt;
-    return reply.value();
 }
 
 } // namespace
@@ -72,10 +60,6 @@ TEST_P(LinuxPowerGnomeTest, AHoldTakesInTheSessionManagerAndGoesWhenLetGo) {
             ASSERT_TRUE(id) << power.lastRefusal().detail;
             EXPECT_TRUE(isInhibited(sessionBus, suspending)) << "the hold took";
             EXPECT_EQ(isInhibited(sessionBus, goingIdle), displayOn);
-            // One hold, one entry in the list the user sees.
-            const auto listed = inhibitors(sessionBus);
-            ASSERT_TRUE(listed);
-            EXPECT_EQ(listed->size(), 1);
             power.releaseAssertion(*id);
             EXPECT_TRUE(test::waitFor([&] { return !isInhibited(sessionBus, suspending | goingIdle); }))
                 << "and went";

@@ -625,60 +625,6 @@ TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
     EXPECT_TRUE(waitFor([&] { return !desktop.logind.isHeld(0); }));
 }
 
-// On GNOME one hold is one inhibitor in the session manager's list: a hold that keeps the display
-// on is kept by the session manager's idle flag, and its screen saver (which would list the same
-// hold again) is not asked, whether the portal or the session manager itself holds it.
-TEST(LinuxPowerTest, OnGnomeAHoldThatKeepsTheDisplayOnIsOneInhibitor) {
-    DesktopStandIns desktop;
-    if (!desktop.buses.isRunning())
-        GTEST_SKIP() << "dbus-daemon is not available";
-    ASSERT_TRUE(desktop.ready);
-    FakeScreenSaver screenSaver;
-    screenSaver.moveToThread(&desktop.serviceThread);
-    ASSERT_TRUE(desktop.sessionService.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
-                                                      QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(desktop.sessionService.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
-
-    int screenSaverResets = 0;
-    host::LinuxPowerFiles files;
-    files.resetScreenSaver = [&screenSaverResets] {
-        ++screenSaverResets;
-        return true;
-    };
-    {
-        host::LinuxPower power(desktop.client, files, desktop.sessionClient);
-        const struct {
-            bool portal;
-            host::LinuxPower::Inhibitor holder;
-        } ways[] = {{true, host::LinuxPower::Inhibitor::portal},
-                    {false, host::LinuxPower::Inhibitor::sessionManager}};
-        for (const auto& way : ways) {
-            desktop.offer(true, way.portal, true);
-            const auto id =
-                power.createAssertion(host::PowerAssertionType::preventUserIdleDisplaySleep, "Corvella Keep Awake");
-            ASSERT_TRUE(id);
-            EXPECT_EQ(power.inhibitorOf(*id), way.holder);
-            ASSERT_EQ(desktop.manager.held.size(), 1u) << "one inhibitor for the one hold";
-            EXPECT_EQ(desktop.manager.held.begin()->second, 12u) << "the idle flag keeps the screen on";
-            power.releaseAssertion(*id);
-            EXPECT_TRUE(desktop.manager.held.empty());
-        }
-        EXPECT_TRUE(screenSaver.calls.empty()) << "the screen saver lists the hold again";
-        EXPECT_EQ(screenSaverResets, 0);
-
-        // Where logind holds it, the screen saver keeps the screen on.
-        desktop.offer(true, false, false);
-        const auto id =
-            power.createAssertion(host::PowerAssertionType::preventUserIdleDisplaySleep, "Corvella Keep Awake");
-        ASSERT_TRUE(id);
-        EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::logind);
-        EXPECT_EQ(screenSaver.calls, std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake")});
-        power.releaseAssertion(*id);
-    }
-    desktop.sessionService.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
-    desktop.sessionService.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
-}
-
 // GNOME 43's portal answers Inhibit and then holds nothing (its back end passes no application
 // id, which the session manager refuses): the session manager is asked directly instead, and the
 // portal is not asked again.

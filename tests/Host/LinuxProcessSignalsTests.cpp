@@ -1,6 +1,4 @@
 #include "Host/Linux/Processes/LinuxProcessSignals.h"
-#include "Host/Linux/Processes/LinuxTerminationRequests.h"
-#include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +7,6 @@
 #include <ctime>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -123,35 +120,3 @@ TEST(LinuxProcessSignalsTest, AReusedIdReadsAnotherStartTime) {
 }
 
 } // namespace
-
-namespace {
-
-// The handler of `signal` now.
-void (*handlerOf(int signal))(int) {
-    struct sigaction current {};
-    ::sigaction(signal, nullptr, &current);
-    return current.sa_handler;
-}
-
-} // namespace
-
-// A request to end the process (a log-out's SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT)
-// reaches the program on its main loop, which ends in order; the process is not ended by it. Once
-// no one listens, the signals are as they were.
-TEST(LinuxTerminationRequestsTest, EachRequestToEndReachesTheMainLoopAndEndsNothingByItself) {
-    const std::vector<void (*)(int)> before = {handlerOf(SIGTERM), handlerOf(SIGHUP), handlerOf(SIGINT)};
-    {
-        std::vector<int> heard;
-        auto requests = host::LinuxTerminationRequests::listen([&heard](int signal) { heard.push_back(signal); });
-        ASSERT_TRUE(requests);
-        EXPECT_FALSE(host::LinuxTerminationRequests::listen([](int) {})) << "one listener at a time";
-        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-            ASSERT_EQ(::raise(signal), 0);
-            EXPECT_TRUE(test::waitFor([&] { return !heard.empty() && heard.back() == signal; })) << signal;
-        }
-        EXPECT_EQ(heard, (std::vector<int>{SIGTERM, SIGHUP, SIGINT}));
-    }
-    EXPECT_EQ((std::vector<void (*)(int)>{handlerOf(SIGTERM), handlerOf(SIGHUP), handlerOf(SIGINT)}), before);
-    auto again = host::LinuxTerminationRequests::listen([](int) {});
-    EXPECT_TRUE(again) << "a later listener may listen";
-}

@@ -534,12 +534,6 @@ void LinuxPower::uninhibitSessionManager(quint32 cookie) {
 }
 
 void LinuxPower::holdScreenOn(Held& held, const std::string& name) {
-    // GNOME's session manager keeps the session from going idle for the hold itself (it was asked
-    // with the idle flag and listed it): that keeps its screen from blanking and locking. Its screen
-    // saver's Inhibit would only become a second inhibitor of the same flag, listed beside the first.
-    if (held.inhibitor == Inhibitor::sessionManager ||
-        (held.inhibitor == Inhibitor::portal && serviceIsThere(sessionManagerService)))
-        return;
     if (sessionBus_.get().isConnected()) {
         QDBusMessage inhibit = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                               screenSaverService, QStringLiteral("Inhibit"));

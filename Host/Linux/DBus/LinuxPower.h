@@ -90,9 +90,7 @@ public slots:
 // logind's "sleep" lock is never taken: in block mode it refuses the suspend the user asks for.
 // An assertion that keeps the display on also asks the desktop's screen saver on the session bus
 // not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) and, where none answers, holds
-// off the X server's own screen saver by resetting it every 30 seconds; not where GNOME's session
-// manager holds it (directly or through the portal), whose idle flag already keeps the screen on
-// and whose screen saver would list the same hold a second time. A yes is not taken on
+// off the X server's own screen saver by resetting it every 30 seconds. A yes is not taken on
 // trust where the desktop can tell whether the hold took: GNOME's session manager must then list a
 // new inhibitor of those flags (its portal back end passes no application id, which the session
 // manager refuses, after the portal has already answered), and logind must list our idle lock.

@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include <map>
-
 #include <unistd.h>
 
 namespace {
@@ -49,13 +47,6 @@ struct MenuProperties {
 };
 using MenuPropertiesList = QList<MenuProperties>;
 
-// The names of one entry's properties that it no longer has, in an ItemsPropertiesUpdated signal.
-struct MenuRemovedProperties {
-    int id = 0;
-    QStringList names;
-};
-using MenuRemovedPropertiesList = QList<MenuRemovedProperties>;
-
 // One event of an EventGroup call.
 struct MenuEvent {
     int id = 0;
@@ -71,7 +62,6 @@ Q_DECLARE_METATYPE(SniPixmap)
 Q_DECLARE_METATYPE(SniToolTip)
 Q_DECLARE_METATYPE(MenuLayout)
 Q_DECLARE_METATYPE(MenuProperties)
-Q_DECLARE_METATYPE(MenuRemovedProperties)
 Q_DECLARE_METATYPE(MenuEvent)
 
 namespace {
@@ -145,20 +135,6 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, MenuProperties& i
     return argument;
 }
 
-QDBusArgument& operator<<(QDBusArgument& argument, const MenuRemovedProperties& item) {
-    argument.beginStructure();
-    argument << item.id << item.names;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, MenuRemovedProperties& item) {
-    argument.beginStructure();
-    argument >> item.id >> item.names;
-    argument.endStructure();
-    return argument;
-}
-
 QDBusArgument& operator<<(QDBusArgument& argument, const MenuEvent& event) {
     argument.beginStructure();
     argument << event.id << event.eventId << event.data << event.timestamp;
@@ -181,8 +157,6 @@ void registerTypes() {
         qDBusRegisterMetaType<MenuLayout>();
         qDBusRegisterMetaType<MenuProperties>();
         qDBusRegisterMetaType<MenuPropertiesList>();
-        qDBusRegisterMetaType<MenuRemovedProperties>();
-        qDBusRegisterMetaType<MenuRemovedPropertiesList>();
         qDBusRegisterMetaType<MenuEvent>();
         qDBusRegisterMetaType<MenuEvents>();
         return true;
@@ -278,8 +252,6 @@ const char* itemIntrospection =
     "<property name=\"AttentionIconPixmap\" type=\"a(iiay)\" access=\"read\"/>"
     "<property name=\"AttentionMovieName\" type=\"s\" access=\"read\"/>"
     "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\" access=\"read\"/>"
-    "<property name=\"IconAccessibleDesc\" type=\"s\" access=\"read\"/>"
-    "<property name=\"AttentionAccessibleDesc\" type=\"s\" access=\"read\"/>"
     "<method name=\"ContextMenu\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
     "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>"
     "<method name=\"Activate\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
@@ -334,23 +306,8 @@ void reply(const QDBusConnection& bus, const QDBusMessage& message, const QVaria
     bus.send(message.createReply(arguments));
 }
 
-void replyError(const QDBusConnection& bus, const QDBusMessage& message, const QString& text,
-                QDBusError::ErrorType type = QDBusError::InvalidArgs) {
-    bus.send(message.createErrorReply(type, text));
-}
-
-// A call of a method the object does not have: answered with the bus's own "unknown method", which
-// callers take as "not offered" and fall back on another (the desktop's extension tries a method
-// of its own before SecondaryActivate, and the activation token's method, so).
-void replyUnknownMethod(const QDBusConnection& bus, const QDBusMessage& message) {
-    replyError(bus, message,
-               QStringLiteral("no method %1 in interface %2").arg(message.member(), message.interface()),
-               QDBusError::UnknownMethod);
-}
-
-// Whether the call is the toolkit's to answer: it answers the introspection of a virtual object.
-bool isIntrospection(const QDBusMessage& message) {
-    return message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable");
+void replyError(const QDBusConnection& bus, const QDBusMessage& message, const QString& text) {
+    bus.send(message.createErrorReply(QDBusError::InvalidArgs, text));
 }
 
 // Answers a call of the properties interface on an object whose properties, all read only, are `all`.
@@ -365,15 +322,10 @@ void answerProperties(const QDBusConnection& bus, const QDBusMessage& message, c
         if (all.contains(name))
             reply(bus, message, {QVariant::fromValue(QDBusVariant(all.value(name)))});
         else
-            replyError(bus, message, QStringLiteral("no property ") + name, QDBusError::UnknownProperty);
+            replyError(bus, message, QStringLiteral("no property ") + name);
         return;
     }
-    if (message.member() == QLatin1String("Set")) {
-        replyError(bus, message, QStringLiteral("the item's properties are read only"),
-                   QDBusError::PropertyReadOnly);
-        return;
-    }
-    replyUnknownMethod(bus, message);
+    replyError(bus, message, QStringLiteral("the item's properties are read only"));
 }
 
 } // namespace
@@ -405,22 +357,14 @@ public:
             {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(SniPixmaps())},
             {QStringLiteral("AttentionMovieName"), QString()},
             {QStringLiteral("ToolTip"), QVariant::fromValue(toolTip)},
-            {QStringLiteral("IconAccessibleDesc"), owner_.iconDescription_},
-            {QStringLiteral("AttentionAccessibleDesc"), owner_.iconDescription_},
         };
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
-        if (isIntrospection(message))
-            return false;
         if (message.interface() == QLatin1String(propertiesInterface)) {
             answerProperties(connection, message, properties());
-            return true;
-        }
-        if (!message.interface().isEmpty() && message.interface() != QLatin1String(itemInterface)) {
-            replyUnknownMethod(connection, message);
             return true;
         }
         const auto point = [&] {
@@ -434,10 +378,8 @@ public:
             handler = &owner_.secondaryActivated;
         else if (member == QLatin1String("ContextMenu"))
             handler = &owner_.contextMenuRequested;
-        else if (member != QLatin1String("Scroll") && member != QLatin1String("ProvideXdgActivationToken")) {
-            replyUnknownMethod(connection, message);
-            return true;
-        }
+        else if (member != QLatin1String("Scroll") && member != QLatin1String("ProvideXdgActivationToken"))
+            return false;
         reply(connection, message, {});
         if (handler && *handler)
             (*handler)(point());
@@ -457,8 +399,6 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
-        if (isIntrospection(message))
-            return false;
         if (message.interface() == QLatin1String(propertiesInterface)) {
             answerProperties(connection, message,
                              {{QStringLiteral("Version"), 3u},
@@ -533,17 +473,11 @@ public:
             reply(connection, message, {QVariant::fromValue(updates), QVariant::fromValue(QList<int>())});
             return true;
         }
-        replyUnknownMethod(connection, message);
-        return true;
+        return false;
     }
 
 private:
     void handleEvent(int id, const QString& eventId) {
-        if (id == 0 && (eventId == QLatin1String("opened") || eventId == QLatin1String("closed"))) {
-            if (owner_.menuShown)
-                owner_.menuShown(eventId == QLatin1String("opened"));
-            return;
-        }
         if (eventId == QLatin1String("clicked")) {
             const MenuEntry* entry = owner_.findEntry(id);
             if (entry && id != 0 && entry->children.empty() && !entry->separator && owner_.menuChosen)
@@ -703,81 +637,10 @@ void LinuxStatusNotifierItem::setToolTip(const QString& title) {
     emitSignal(itemPath, itemInterface, "NewToolTip");
 }
 
-void LinuxStatusNotifierItem::setIconDescription(const QString& description) {
-    if (description == iconDescription_)
-        return;
-    iconDescription_ = description;
-    // Hosts read the descriptions again with the icon.
-    emitSignal(itemPath, itemInterface, "NewIcon");
-}
-
-namespace {
-
-// Every entry of a menu by its id, and the ids of each one's children in order.
-struct MenuIndex {
-    std::map<int, const LinuxStatusNotifierItem::MenuEntry*> entries;
-    std::map<int, std::vector<int>> children;
-};
-
-void indexMenu(const LinuxStatusNotifierItem::MenuEntry& entry, MenuIndex& into) {
-    into.entries[entry.id] = &entry;
-    std::vector<int>& ids = into.children[entry.id];
-    for (const auto& child : entry.children) {
-        ids.push_back(child.id);
-        indexMenu(child, into);
-    }
-}
-
-} // namespace
-
 void LinuxStatusNotifierItem::setMenu(std::vector<MenuEntry> entries) {
-    MenuEntry next;
-    next.children = std::move(entries);
-    MenuIndex before;
-    MenuIndex after;
-    indexMenu(root_, before);
-    indexMenu(next, after);
-
-    // The entries whose children came, went or moved.
-    std::vector<int> changedParents;
-    for (const auto& [id, children] : after.children) {
-        const auto old = before.children.find(id);
-        // A new entry is told with its parent.
-        if (old != before.children.end() && old->second != children)
-            changedParents.push_back(id);
-    }
-    // The properties that changed of the entries the desktop knows already.
-    MenuPropertiesList updated;
-    MenuRemovedPropertiesList removed;
-    for (const auto& [id, entry] : after.entries) {
-        const auto old = before.entries.find(id);
-        if (id == 0 || old == before.entries.end())
-            continue;
-        const QVariantMap was = entryProperties(*old->second, {});
-        const QVariantMap now = entryProperties(*entry, {});
-        MenuProperties changed{id, {}};
-        for (auto property = now.begin(); property != now.end(); ++property)
-            if (!was.contains(property.key()) || was.value(property.key()) != property.value())
-                changed.properties.insert(property.key(), property.value());
-        QStringList gone;
-        for (auto property = was.begin(); property != was.end(); ++property)
-            if (!now.contains(property.key()))
-                gone << property.key();
-        if (!changed.properties.isEmpty())
-            updated << changed;
-        if (!gone.isEmpty())
-            removed << MenuRemovedProperties{id, gone};
-    }
-
-    root_ = std::move(next);
-    if (!updated.isEmpty() || !removed.isEmpty())
-        emitSignal(menuPath, menuInterface, "ItemsPropertiesUpdated",
-                   {QVariant::fromValue(updated), QVariant::fromValue(removed)});
-    if (!changedParents.empty()) {
-        ++revision_;
-        emitSignal(menuPath, menuInterface, "LayoutUpdated",
-                   {revision_, changedParents.size() == 1 ? changedParents.front() : 0});
-    }
+    root_.children = std::move(entries);
+    ++revision_;
+    emitSignal(menuPath, menuInterface, "LayoutUpdated", {revision_, 0});
 }
 
 const LinuxStatusNotifierItem::MenuEntry* LinuxStatusNotifierItem::findEntry(int id) const {

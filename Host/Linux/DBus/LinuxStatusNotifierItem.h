@@ -57,17 +57,11 @@ public:
     // The icon as a picture; the name is cleared.
     void setIconImage(const QImage& image) override;
     void setToolTip(const QString& title) override;
-    void setIconDescription(const QString& description) override;
-    // The whole menu, in order. The desktop is told what changed, as its menu protocol asks: a
-    // LayoutUpdated with a new revision (and the entry whose children changed, 0 when more than one
-    // did) when entries came, went or moved; an ItemsPropertiesUpdated with the properties that
-    // changed (or went) of the entries it already knows.
+    // The whole menu, in order; the desktop is told that it changed.
     void setMenu(std::vector<MenuEntry> entries) override;
 
     QString iconName() const { return iconName_; }
     QString iconThemePath() const { return iconThemePath_; }
-    // The menu layout's revision: raised whenever entries come, go or move.
-    unsigned menuRevision() const { return revision_; }
 
 private slots:
     // The watcher's host let an item go: ours is registered again while the watcher runs.
@@ -103,7 +97,6 @@ private:
     // The picture as the item gives it (IconPixmap): converted once, when it is set; none with a name.
     QVariant iconPixmaps_;
     QString toolTip_;
-    QString iconDescription_;
     MenuEntry root_;
     unsigned revision_ = 1;
 };

@@ -3,15 +3,9 @@
 #include "tests/support/ChildLaunch.h"
 #include "tests/support/SimulatedHostFixture.h"
 
-#include "tests/support/EventLoopWait.h"
-
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 using namespace corvella;
 
@@ -46,27 +40,6 @@ struct Sleeper {
         process->waitForExit();
     }
 };
-
-// Whether process `pid` holds all of SIGTERM, SIGHUP and SIGINT back (its main thread, as the
-// kernel tells): a watchdog does so once it waits.
-bool holdsEndingSignals(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigBlk:", 0) != 0)
-            continue;
-        const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-        const unsigned long long wanted =
-            (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1));
-        return (blocked & wanted) == wanted;
-    }
-    return false;
-}
-
-bool bothRestored(const std::filesystem::path& stateFile) {
-    host::SimulatedSymbolicHotKeys state(stateFile);
-    return state.isEnabled(1) && state.isEnabled(2);
-}
 
 } // namespace
 
@@ -200,8 +173,7 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
                                                           std::to_string(sim.processes.ownPid)}));
     EXPECT_EQ(launch.standardInput, 0);
     EXPECT_EQ(launch.standardOutput, 1);
-    // Its own session: a signal to the application's process group does not reach it.
-    EXPECT_TRUE(launch.newSession);
+    EXPECT_FALSE(launch.newSession);
 
     auto first = HotKeyWatchdog::currentWatchdog();
     ASSERT_TRUE(first);
@@ -227,54 +199,4 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     HotKeyWatchdog::currentWatchdog()->waitForExit();
     // Nothing was restored by a killed watchdog.
     EXPECT_TRUE(host::SimulatedSymbolicHotKeys(stateFile).calls().empty());
-}
-
-// A watchdog that is itself asked to end, by any of the signals a session's end, a terminal or a
-// service manager sends, gives the shortcuts back first, though the application still runs.
-TEST(HotKeyWatchdogProcessTest, AWatchdogAskedToEndRestoresFirst) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(signal);
-        const auto stateFile = test::hostDirectory().write("symbolic", "1 0\n2 0\n");
-        Sleeper application;
-        auto probe = startProbe(stateFile,
-                                {std::string(HotKeyWatchdog::flag), std::to_string(application.process->pid())});
-        ASSERT_TRUE(test::waitFor([&] { return holdsEndingSignals(probe->pid()); }, 15000))
-            << "the watchdog never began to wait";
-        ASSERT_EQ(::kill(probe->pid(), signal), 0);
-        EXPECT_EQ(probe->waitForExit(), 0);
-        EXPECT_TRUE(bothRestored(stateFile));
-        EXPECT_TRUE(application.process->isRunning());
-    }
-}
-
-// A log-out ends the application's whole process group with SIGTERM: the application goes, and the
-// watchdog it started, out of that group, outlives it and gives the shortcuts back.
-TEST(HotKeyWatchdogProcessTest, EndingTheApplicationsProcessGroupLeavesTheShortcutsRestored) {
-    const auto stateFile = test::hostDirectory().write("symbolic", "1 0\n2 0\n");
-    setenv("CORVELLA_PROBE_HOT_KEYS", stateFile.c_str(), 1);
-    auto output = host::Pipe::make().value();
-    host::LinuxChildProcesses children;
-    host::ProcessLaunch launch = launchOf(CORVELLA_WATCHDOG_PROBE, {"--application"});
-    launch.newSession = true; // leads its own process group, as a desktop starts it
-    launch.standardOutput = output->writeEnd();
-    launch.standardError = 2;
-    auto application = children.start(launch).value();
-    output->closeWrite();
-
-    // The watchdog's process id, once the application has started it.
-    std::string printed;
-    char buffer[64];
-    while (printed.find('\n') == std::string::npos) {
-        const std::ptrdiff_t read = output->read(buffer, sizeof buffer);
-        ASSERT_GT(read, 0) << "the application ended before it started its watchdog";
-        printed.append(buffer, static_cast<std::size_t>(read));
-    }
-    const int watchdog = std::stoi(printed);
-    ASSERT_TRUE(test::waitFor([&] { return holdsEndingSignals(watchdog); }, 15000))
-        << "the watchdog never began to wait";
-
-    ASSERT_EQ(::kill(-application->pid(), SIGTERM), 0);
-    application->waitForExit();
-    EXPECT_TRUE(test::waitFor([&] { return bothRestored(stateFile); }, 15000))
-        << "the shortcuts stayed off after the process group ended";
 }
