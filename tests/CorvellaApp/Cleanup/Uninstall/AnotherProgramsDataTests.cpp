@@ -194,8 +194,9 @@ TEST_F(AnotherProgramsDataTest, AnAppImageDeclaringWhatAnotherProgramAnswersToTa
                 EXPECT_FALSE(review.ticked.contains(item.path)) << item.path;
                 // A Flatpak's data reached through a claimed Flatpak id is left unticked but not yet
                 // labelled as a name-only match; the label is still to come for that way.
-                if (std::string_view(c.name) != "an installed Flatpak app")
+                if (std::string_view(c.name) != "an installed Flatpak app") {
                     EXPECT_TRUE(item.matchedByName) << item.path;
+                }
             }
         }
         const auto expected = c.passesForACopy ? test::PathSet{path.string()}
