@@ -209,13 +209,15 @@ Expected<pid_t, std::error_code> forkEndingWithParent(const ProcessLaunch& launc
 } // namespace
 
 Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::start(const ProcessLaunch& launch) {
+    std::vector<std::string> words;
+    words.push_back(launch.executable.string());
+    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+    const std::vector<char*> argv = nullEnded(words);
+    // The inherited environment, with the launch's own variables in place of those it names.
+    std::vector<std::string> variables = spawnedEnvironment(environ, launch.environment);
+    const std::vector<char*> envp = nullEnded(variables);
+
     if (launch.endsWithParent) {
-        std::vector<std::string> words;
-        words.push_back(launch.executable.string());
-        words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-        const std::vector<char*> argv = nullEnded(words);
-        std::vector<std::string> variables = spawnedEnvironment(environ, launch.environment);
-        const std::vector<char*> envp = nullEnded(variables);
         const auto forked = forkEndingWithParent(launch, argv.data(), envp.data());
         if (!forked)
             return forked.failure();
@@ -243,14 +245,6 @@ Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::st
     sigfillset(&all);
     posix_spawnattr_setsigmask(&spawn.attributes, &none);
     posix_spawnattr_setsigdefault(&spawn.attributes, &all);
-
-    std::vector<std::string> words;
-    words.push_back(launch.executable.string());
-    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-    const std::vector<char*> argv = nullEnded(words);
-    // The inherited environment, with the launch's own variables in place of those it names.
-    std::vector<std::string> variables = spawnedEnvironment(environ, launch.environment);
-    const std::vector<char*> envp = nullEnded(variables);
 
     pid_t pid = 0;
     const int error =
