@@ -314,11 +314,14 @@ void UninstallModel::listReviewItems(std::function<void()> done) {
                     setIsFindingLeftovers(false);
             } else {
                 PathSet ticked;
-                for (const auto& item : listing.items) {
+                for (auto& item : listing.items) {
                     // While another copy of the application lives, what is named after its
-                    // identifier is that copy's data too: only the bundle is ticked.
+                    // identifier is that copy's data too: only the bundle is ticked, and the rest
+                    // is labelled as possibly another app's, as a match by name is.
                     if (AppUninstaller::isTicked(item, listing.sharedWithLiveCopy))
                         ticked.insert(item.path);
+                    else if (listing.sharedWithLiveCopy && !item.isAppBundle)
+                        item.matchedByName = true;
                 }
                 setUninstallItems(std::move(listing.items));
                 setUninstallSelection(std::move(ticked));

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <string_view>
 
 namespace corvella {
 namespace {
@@ -192,11 +191,7 @@ TEST_F(AnotherProgramsDataTest, AnAppImageDeclaringWhatAnotherProgramAnswersToTa
         for (const auto& item : review.items) {
             if (theirs.contains(item.path)) {
                 EXPECT_FALSE(review.ticked.contains(item.path)) << item.path;
-                // A Flatpak's data reached through a claimed Flatpak id is left unticked but not yet
-                // labelled as a name-only match; the label is still to come for that way.
-                if (std::string_view(c.name) != "an installed Flatpak app") {
-                    EXPECT_TRUE(item.matchedByName) << item.path;
-                }
+                EXPECT_TRUE(item.matchedByName) << item.path;
             }
         }
         const auto expected = c.passesForACopy ? test::PathSet{path.string()}
