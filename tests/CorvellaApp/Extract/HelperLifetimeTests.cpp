@@ -91,7 +91,8 @@ protected:
     };
 
     // Runs the program on `archive` until it has started its `step`-th helper, kills it there with
-    // SIGKILL, and collects it.
+    // SIGKILL, and collects it. With the stand-in 7-Zip, which never ends, a program that starts the
+    // stand-in before that step is killed there instead and the run counts as ended.
     Run runUntil(const fs::path& archive, int step, bool unconfined, bool standIn, const std::string& mark) {
         host::LinuxChildProcesses processes;
         auto pipe = host::Pipe::make();
@@ -121,7 +122,8 @@ protected:
         std::string text;
         std::array<char, 4096> buffer;
         const std::string wanted = "started " + std::to_string(step) + " ";
-        while (!run.stopped) {
+        bool waitingOnStandIn = false;
+        while (!run.stopped && !waitingOnStandIn) {
             const auto count = (*pipe)->read(buffer.data(), buffer.size());
             if (count <= 0)
                 break;
@@ -130,9 +132,16 @@ protected:
             while ((end = text.find('\n')) != std::string::npos) {
                 run.lines.push_back(text.substr(0, end));
                 text.erase(0, end + 1);
-                if (run.lines.back().starts_with(wanted)) {
+                const std::string& line = run.lines.back();
+                if (line.starts_with(wanted)) {
                     ::kill((*started)->pid(), SIGKILL);
                     run.stopped = true;
+                } else if (standIn && line.starts_with("started ") && line.ends_with("7zz")) {
+                    // The stand-in never ends, so no later helper starts: killed while it runs,
+                    // this is the extraction's last step.
+                    ::kill((*started)->pid(), SIGKILL);
+                    waitingOnStandIn = true;
+                    break;
                 }
             }
         }
@@ -147,8 +156,10 @@ protected:
     fs::path standIns = folder.path() / "stand-ins";
 };
 
-// Held back: its first full run did not end within ctest's five minutes. It stays built, so
-// --gtest_also_run_disabled_tests runs it while the wait it hangs in is found.
+// Held back: killed while bubblewrap sets up its sandbox, the program can leave the sandbox's
+// process behind, blocked before its program runs or running it without the parent-death signal
+// (bubblewrap sets that signal only at the end of its setup). It stays built, so
+// --gtest_also_run_disabled_tests runs it.
 TEST_F(HelperLifetimeTest, DISABLED_NoHelperOutlivesAProgramKilledAtAnyStepOfAnExtraction) {
     const struct {
         const char* archive;
