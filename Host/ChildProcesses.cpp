@@ -8,6 +8,19 @@
 
 namespace corvella::host {
 
+void StartGate::close(int& descriptor) {
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
+}
+
+StartGate::~StartGate() {
+    close(readyRead);
+    close(readyWrite);
+    close(goRead);
+    close(goWrite);
+}
+
 Expected<std::shared_ptr<Pipe>, std::error_code> Pipe::make() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {

@@ -43,6 +43,26 @@ private:
 // What to start: the program, its arguments (without the program name), its standard streams
 // (descriptors of this process, or -1 for /dev/null) and whether it leads a new session without a
 // controlling terminal, so that it asks its questions on its standard streams.
+// Two pipes through which a child waits, before it runs its program, until the process that
+// started it lets it go: the child writes a byte at the ready pipe, then reads one at the go pipe.
+// The child's ends are kept open in the child under their own numbers; the ends of this process
+// answer. Every end is closed when the gate goes.
+struct StartGate {
+    int readyRead = -1;
+    int readyWrite = -1;
+    int goRead = -1;
+    int goWrite = -1;
+    // Whether a start has passed through it: a gate lets one child through, once.
+    bool used = false;
+
+    StartGate() = default;
+    StartGate(const StartGate&) = delete;
+    StartGate& operator=(const StartGate&) = delete;
+    ~StartGate();
+    // Closes one end and forgets it.
+    static void close(int& descriptor);
+};
+
 struct ProcessLaunch {
     std::filesystem::path executable;
     std::vector<std::string> arguments;
@@ -59,6 +79,11 @@ struct ProcessLaunch {
     // helper whose work is only this process's (an unpacker), never for a program the user runs.
     // The thread that starts such a child outlives it (it waits for it, or is a lasting one).
     bool endsWithParent = false;
+    // Where set, the child waits at this gate until `ChildProcesses::start` lets it go, which that
+    // does, and returns, once the child has reported that it is ready: a confined child whose
+    // confinement sets its end with this process only late in its own setup is let go only once
+    // it is sure to end with this process. The launch starts once.
+    std::shared_ptr<StartGate> gate = {};
 };
 
 // A file this process has open that a confined child may read, seen at `path` inside its
@@ -81,6 +106,10 @@ struct Confinement {
     // Open files it may read, each at its path. A file removed since it was opened cannot be
     // shown at any path: the confined launch then fails to start the program.
     std::vector<ReadableDescriptor> readableFiles = {};
+    // The launch is started through `ChildProcesses::start`, which lets the confined program run
+    // only once its confinement is sure to end with this process (`ProcessLaunch::gate`); a launch
+    // whose executable and arguments are run by other means leaves this unset.
+    bool startsThroughChildProcesses = false;
 
     bool operator==(const Confinement&) const = default;
 };

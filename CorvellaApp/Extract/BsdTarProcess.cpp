@@ -53,6 +53,8 @@ BsdTarProcess::BsdTarProcess(const ExtractServices& system, const std::filesyste
                        host::Confinement{.readable = {}, .writable = std::move(writable)}, "bsdtar");
     executable_ = std::move(launch.executable);
     launchArguments_ = std::move(launch.arguments);
+    inherited_ = std::move(launch.inherited);
+    gate_ = std::move(launch.gate);
 }
 
 const std::vector<std::string>& BsdTarProcess::environment() {
@@ -80,7 +82,8 @@ BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
     const std::shared_ptr<host::Pipe> input = std::move(*madeInput);
     const std::shared_ptr<host::Pipe> errors = std::move(*madeErrors);
     auto started = system_.childProcesses.start(host::ProcessLaunch{
-        executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment(), {}, true});
+        executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment(), inherited_, true,
+        gate_});
     input->closeRead();
     errors->closeWrite();
     if (!started)

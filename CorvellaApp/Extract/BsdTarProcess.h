@@ -61,6 +61,10 @@ private:
     ExtractServices system_;
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
+    // The descriptors the confined program keeps, and the gate it waits at until it is sure to
+    // end with this process.
+    std::vector<int> inherited_;
+    std::shared_ptr<host::StartGate> gate_;
     std::shared_ptr<State> state_;
 };
 

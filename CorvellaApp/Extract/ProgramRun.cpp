@@ -5,6 +5,7 @@ namespace corvella {
 host::ProcessLaunch confinedLaunch(host::ChildProcesses& processes, host::Log& log,
                                    const std::filesystem::path& program, std::vector<std::string> arguments,
                                    host::Confinement confinement, const std::string& name) {
+    confinement.startsThroughChildProcesses = true;
     auto confined = processes.confined(program, arguments, confinement);
     if (confined)
         return std::move(*confined);

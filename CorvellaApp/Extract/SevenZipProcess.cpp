@@ -99,6 +99,7 @@ SevenZipProcess::SevenZipProcess(const ExtractServices& system, std::vector<std:
     executable_ = std::move(launch.executable);
     launchArguments_ = std::move(launch.arguments);
     inherited_ = std::move(launch.inherited);
+    gate_ = std::move(launch.gate);
     if (!givenOutput_)
         state_->make(state_->output);
 }
@@ -132,7 +133,8 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
                                true,
                                {},
                                inherited_,
-                               true};
+                               true,
+                               gate_};
     auto started = system_.childProcesses.start(launch);
     // Only the program keeps its ends: otherwise the readers below would never see end of file.
     // They are closed however the start went, so a peer on a shared pipe sees its end and never

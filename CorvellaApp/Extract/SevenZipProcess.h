@@ -98,6 +98,8 @@ private:
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
     std::vector<int> inherited_;
+    // Where the confinement has the program wait until it is sure to end with this process.
+    std::shared_ptr<host::StartGate> gate_;
     std::shared_ptr<host::Pipe> givenInput_;
     std::shared_ptr<host::Pipe> givenOutput_;
     std::shared_ptr<State> state_;

@@ -12,6 +12,7 @@
 #include "Host/Linux/LinuxHost.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Processes/LinuxConfinement.h"
+#include "tests/support/ConfinedProgram.h"
 
 #include <QCoreApplication>
 
@@ -39,20 +40,8 @@ public:
             return started;
         const int step = ++steps_;
         std::string program = launch.executable.filename().native();
-        if (program == "bwrap") {
-            // The confined program follows bubblewrap's options.
-            for (std::size_t at = 0; at < launch.arguments.size(); ++at) {
-                const std::string& word = launch.arguments[at];
-                if (!word.starts_with("--")) {
-                    program = "confined " + std::filesystem::path(word).filename().native();
-                    break;
-                }
-                const bool two = word == "--ro-bind" || word == "--bind" || word == "--symlink" ||
-                                 word == "--ro-bind-fd";
-                const bool one = word == "--dev" || word == "--proc" || word == "--remount-ro";
-                at += two ? 2 : one ? 1 : 0;
-            }
-        }
+        if (program == "bwrap")
+            program = "confined " + test::confinedProgram(launch.arguments);
         std::printf("started %d %s\n", step, program.c_str());
         std::fflush(stdout);
         if (step == stopAt_) {

@@ -206,9 +206,50 @@ Expected<pid_t, std::error_code> forkEndingWithParent(const ProcessLaunch& launc
     return pid;
 }
 
+// Lets a child through its start gate once it has reported ready; a child that ends before it
+// reports (its confinement failed) is never let go, and its end tells why. One that neither
+// reports nor ends within the wait is killed.
+void passGate(StartGate& gate, ChildProcess& child) {
+    StartGate::close(gate.readyWrite);
+    StartGate::close(gate.goRead);
+    constexpr int waitMilliseconds = 60'000;
+    pollfd ready{gate.readyRead, POLLIN, 0};
+    int polled;
+    while ((polled = ::poll(&ready, 1, waitMilliseconds)) < 0 && errno == EINTR) {
+    }
+    char byte = 0;
+    ssize_t got = 0;
+    if (polled > 0) {
+        while ((got = ::read(gate.readyRead, &byte, 1)) < 0 && errno == EINTR) {
+        }
+    }
+    if (got == 1) {
+        const char go[] = "go\n";
+        (void)!::write(gate.goWrite, go, sizeof go - 1);
+    } else if (polled == 0) {
+        child.kill();
+    }
+    StartGate::close(gate.readyRead);
+    StartGate::close(gate.goWrite);
+}
+
 } // namespace
 
 Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::start(const ProcessLaunch& launch) {
+    if (launch.gate) {
+        if (launch.gate->used || launch.gate->readyRead < 0 || launch.gate->goWrite < 0)
+            return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
+                                           launch.executable.string() + ": a gated launch starts once"};
+        launch.gate->used = true;
+    }
+    auto started = startUngated(launch);
+    if (started && launch.gate)
+        passGate(*launch.gate, **started);
+    return started;
+}
+
+Expected<std::shared_ptr<ChildProcess>, std::error_code>
+LinuxChildProcesses::startUngated(const ProcessLaunch& launch) {
     std::vector<std::string> words;
     words.push_back(launch.executable.string());
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());

@@ -23,6 +23,8 @@ public:
     }
 
 private:
+    Expected<std::shared_ptr<ChildProcess>, std::error_code> startUngated(const ProcessLaunch& launch);
+
     // It waits, as it ends, for a check of bubblewrap still running through this object.
     LinuxConfinement confinement_{*this};
 };

@@ -2,6 +2,8 @@
 
 #include "CorvellaCore/Extract/SevenZip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace corvella::host {
 
@@ -97,9 +99,40 @@ LinuxConfinement::confined(const fs::path& program, const std::vector<std::strin
         files.emplace_back(file.descriptor, file.path);
         launch.inherited.push_back(file.descriptor);
     }
+    std::vector<std::string> command{real};
+    std::shared_ptr<StartGate> gate;
+    if (confinement.startsThroughChildProcesses) {
+        // Bubblewrap has its sandbox end with it only at the end of the sandbox's setup: this
+        // process, ended before that, would leave the sandbox to run its program on. So the
+        // sandbox's shell reports once it stands there and runs the program only when let go,
+        // which the start does once it has heard the report: this process was alive then, so
+        // bubblewrap was too, and the sandbox is sure to end with them. Ended before that, it
+        // lets nothing go, and the shell ends at the closed pipe.
+        // (Where this process has no descriptors left for the pipes, the program runs ungated.)
+        gate = std::make_shared<StartGate>();
+        int ready[2];
+        int go[2];
+        if (::pipe2(ready, O_CLOEXEC) == 0) {
+            gate->readyRead = ready[0];
+            gate->readyWrite = ready[1];
+        }
+        if (gate->readyRead >= 0 && ::pipe2(go, O_CLOEXEC) == 0) {
+            gate->goRead = go[0];
+            gate->goWrite = go[1];
+        }
+    }
+    if (gate && gate->goWrite >= 0) {
+        launch.inherited.push_back(gate->readyWrite);
+        launch.inherited.push_back(gate->goRead);
+        const std::string script = "printf r >/proc/self/fd/" + std::to_string(gate->readyWrite) +
+                                   " && read -r go </proc/self/fd/" + std::to_string(gate->goRead) +
+                                   " && exec \"$@\"";
+        command = {"/bin/sh", "-c", script, "sh", real};
+        launch.gate = std::move(gate);
+    }
     launch.arguments = SevenZip::confinementArguments(real, systemEntries(), confinement.readable,
                                                       confinement.writable, files);
-    launch.arguments.push_back(real);
+    launch.arguments.insert(launch.arguments.end(), command.begin(), command.end());
     launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
     return launch;
 }

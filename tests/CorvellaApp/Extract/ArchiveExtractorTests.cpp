@@ -3,6 +3,7 @@
 #include "CorvellaCore/Extract/SevenZipDirectory.h"
 #include "CorvellaCore/Extract/ZipDirectory.h"
 
+#include "tests/support/ConfinedProgram.h"
 #include "tests/support/SevenZipProgram.h"
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/FileModes.h"
@@ -118,17 +119,10 @@ std::vector<std::vector<std::string>> sevenZipRuns() {
             runs.push_back(launch.arguments);
             continue;
         }
-        std::size_t at = 0;
         const auto& arguments = launch.arguments;
-        while (at < arguments.size() && arguments[at].starts_with("--")) {
-            const std::string& option = arguments[at];
-            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink" ||
-                             option == "--ro-bind-fd";
-            const bool one = option == "--dev" || option == "--proc" || option == "--tmpfs" || option == "--remount-ro";
-            at += 1 + (two ? 2 : one ? 1 : 0);
-        }
-        if (at < arguments.size() && std::ranges::count(SevenZip::programNames, fs::path(arguments[at]).filename().native()))
-            runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
+        const auto at = test::confinedProgramAt(arguments);
+        if (at && std::ranges::count(SevenZip::programNames, fs::path(arguments[*at]).filename().native()))
+            runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(*at) + 1, arguments.end());
     }
     return runs;
 }

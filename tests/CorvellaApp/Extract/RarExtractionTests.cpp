@@ -6,6 +6,7 @@
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 
+#include "tests/support/ConfinedProgram.h"
 #include "tests/support/SevenZipProgram.h"
 #include "tests/support/RarFixtures.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -57,17 +58,8 @@ std::vector<std::string> programsRun() {
             programs.push_back(launch.executable.filename().native() + " " + first);
             continue;
         }
-        const auto& arguments = launch.arguments;
-        std::size_t at = 0;
-        while (at < arguments.size() && arguments[at].starts_with("--")) {
-            const std::string& option = arguments[at];
-            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink" ||
-                             option == "--ro-bind-fd";
-            const bool one = option == "--dev" || option == "--proc" || option == "--remount-ro";
-            at += 1 + (two ? 2 : one ? 1 : 0);
-        }
-        if (at < arguments.size())
-            programs.push_back("confined " + fs::path(arguments[at]).filename().native());
+        if (const std::string program = test::confinedProgram(launch.arguments); !program.empty())
+            programs.push_back("confined " + program);
     }
     return programs;
 }

@@ -119,14 +119,19 @@ TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces
     const auto launcher = fakeProgram("bwrap", "exit 0");
     SevenZipProcess process(test::extractServices(), {"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
     EXPECT_EQ(process.executable(), launcher);
-    // The system and the helper's folder read-only, then the archive, then the writable folder.
+    // The system and the helper's folder read-only, then the archive, then the writable folder;
+    // the helper runs once its start gate lets it go.
     const auto& arguments = process.launchArguments();
-    const std::vector<std::string> tail{"--ro-bind", helper.parent_path().string(), helper.parent_path().string(),
-                                        "--ro-bind", "/a.zip", "/a.zip", "--bind", "/o", "/o", "--remount-ro",
-                                        "/", helper.string(), "x", "--", "/a.zip"};
-    ASSERT_GT(arguments.size(), tail.size());
+    const std::vector<std::string> binds{"--ro-bind", helper.parent_path().string(), helper.parent_path().string(),
+                                         "--ro-bind", "/a.zip", "/a.zip", "--bind", "/o", "/o", "--remount-ro", "/",
+                                         "/bin/sh", "-c"};
+    const std::vector<std::string> tail{"sh", helper.string(), "x", "--", "/a.zip"};
+    ASSERT_GT(arguments.size(), binds.size() + 1 + tail.size());
     EXPECT_EQ(std::vector<std::string>(arguments.end() - static_cast<std::ptrdiff_t>(tail.size()), arguments.end()),
               tail);
+    const auto script = arguments.end() - static_cast<std::ptrdiff_t>(tail.size()) - 1;
+    EXPECT_EQ(std::vector<std::string>(script - static_cast<std::ptrdiff_t>(binds.size()), script), binds);
+    EXPECT_TRUE(script->ends_with("&& exec \"$@\"")) << *script;
     EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--unshare-all"), arguments.end());
     EXPECT_TRUE(test::simulatedHost().log.lines().empty());
 }
