@@ -82,6 +82,8 @@ foreach(document IN ITEMS "${PROJECT_BINARY_DIR}/packaging/changelog" "${PROJECT
     list(APPEND corvella_compressed_documents "${PROJECT_BINARY_DIR}/packaging/${name}.gz")
 endforeach()
 add_custom_target(corvella-documents ALL DEPENDS ${corvella_compressed_documents})
+# Made with the program too, so that a build of named targets that holds the program can be packed.
+add_dependencies(corvella corvella-documents)
 install(FILES "${PROJECT_BINARY_DIR}/packaging/corvella.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/com.morvantelsie.Corvella.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

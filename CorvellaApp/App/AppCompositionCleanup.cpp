@@ -43,6 +43,14 @@ LeftoverPlaces::Folders sessionPlaces(const host::Paths& paths) {
     }));
 }
 
+// The system's packages, listed by dpkg's query tool.
+InstalledPackagesQuery packageQuery(host::CommandRunner& commands) {
+    InstalledPackagesQuery query;
+    query.commands = &commands;
+    query.program = commands.programOnPath("dpkg-query").value_or(query.program);
+    return query;
+}
+
 std::string userFolder(const host::Paths& paths, host::UserFolder folder, const std::string& fallback) {
     const auto path = paths.userFolder(folder);
     return path ? path->string() : fallback;
@@ -66,7 +74,8 @@ CleanupViewModel& AppComposition::cleanupViewModel() {
                                         .program =
                                             commands.programOnPath("flatpak").value_or("/usr/bin/flatpak")},
             AppImageEntryReader(host_.childProcesses, commands, host_.log,
-                                SevenZipProcess::helperPath(host_.paths, host_.childProcesses).string()));
+                                SevenZipProcess::helperPath(host_.paths, host_.childProcesses).string()),
+            packageQuery(commands));
         return new CleanupViewModel({
             .cleaner = std::make_shared<JunkCleanerService>(
                 files, host_.executor,
@@ -157,6 +166,7 @@ AppRemovalWatcher& AppComposition::appRemovalWatcher() {
                 .executor = host_.executor,
                 .folders = AppRemovalWatcher::standardFolders(host_.paths),
                 .places = sessionPlaces(host_.paths),
+                .packages = packageQuery(host_.commandRunner),
             },
             {
                 .settings = settingsViewModel(),

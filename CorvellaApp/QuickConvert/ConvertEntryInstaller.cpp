@@ -13,7 +13,14 @@
 
 namespace corvella::ConvertEntryInstaller {
 
-std::string entryText(const std::string& executable) {
+namespace {
+
+struct Wordings {
+    ConvertDesktopEntry::Wording english;
+    ConvertDesktopEntry::Wording vietnamese;
+};
+
+Wordings wordings() {
     const char* const context = "corvella::QuickConvertWindow";
     const char* const title = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow", "Quick Convert");
     const char* const comment = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow",
@@ -25,12 +32,9 @@ std::string entryText(const std::string& executable) {
         AppLocale::selected() == AppLocale::vi
             ? AppLocale::bundle(AppLocale::vi)
             : readForTheEntry.emplace("vi", LocalizationBundle::resourceDirectory());
-    return ConvertDesktopEntry::text(
-        executable, {title, comment},
-        {vietnamese.text(context, title).toStdString(), vietnamese.text(context, comment).toStdString()});
+    return {{title, comment},
+            {vietnamese.text(context, title).toStdString(), vietnamese.text(context, comment).toStdString()}};
 }
-
-namespace {
 
 void write(const QuickConvertServices& system, const std::string& text) {
     const std::string id(ConvertDesktopEntry::fileName);
@@ -40,6 +44,16 @@ void write(const QuickConvertServices& system, const std::string& text) {
 }
 
 } // namespace
+
+std::string entryText(const std::string& executable) {
+    const Wordings words = wordings();
+    return ConvertDesktopEntry::text(executable, words.english, words.vietnamese);
+}
+
+std::string installedEntryText(const std::string& program) {
+    const Wordings words = wordings();
+    return ConvertDesktopEntry::installedText(program, words.english, words.vietnamese);
+}
 
 void install(const QuickConvertServices& system) {
     write(system, entryText(system.paths.executablePath().string()));

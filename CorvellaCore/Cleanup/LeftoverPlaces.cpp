@@ -85,7 +85,6 @@ Folders withFlatpakExports(Folders folders) {
 }
 
 Folders withSystemPrograms(Folders folders) {
-    folders.packageDatabase = "/var/lib/dpkg";
     folders.programFolders = {"/usr/bin",   "/bin",           "/usr/sbin",       "/sbin",
                               "/usr/games", "/usr/local/bin", "/usr/local/sbin", "/usr/local/games"};
     return folders;

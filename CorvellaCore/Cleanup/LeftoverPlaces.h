@@ -24,10 +24,8 @@ struct Folders {
     // switched by the user, never an application's.
     std::vector<std::string> systemUnitFolders = {};
     std::vector<std::string> systemAutostartFolders = {};
-    // What the system installed beside the desktop entries: the package manager's database (dpkg's,
-    // with a file list "info/<package>[:<architecture>].list" for each package it installed) and the
-    // folders of the system's programs. A package or a program there answers to its name.
-    std::string packageDatabase = {};
+    // The folders of the system's programs, beside the desktop entries: a program there answers to
+    // its name. (The packages the system installed are asked of the package manager.)
     std::vector<std::string> programFolders = {};
 
     // The base directories' defaults in `home`; no desktop entry folders, no system folders and no
@@ -41,8 +39,8 @@ struct Folders {
 // where they are not there yet: the session's data directories may leave them out, and a program
 // installed there is installed all the same.
 Folders withFlatpakExports(Folders folders);
-// `folders` with this system's programs: dpkg's database in /var/lib/dpkg, and the program folders
-// of the system's path (/usr/bin, /bin, /usr/sbin, /sbin, /usr/games and those below /usr/local).
+// `folders` with the program folders of this system's path (/usr/bin, /bin, /usr/sbin, /sbin,
+// /usr/games and those below /usr/local).
 Folders withSystemPrograms(Folders folders);
 
 // How the entries of a place are named after an application.

@@ -83,17 +83,28 @@ std::vector<std::string> ofDesktopEntry(std::string_view id, const KeyFile& entr
     return names;
 }
 
-std::optional<std::string> packageOfFileList(std::string_view fileName) {
-    constexpr std::string_view ending = ".list";
-    if (!fileName.ends_with(ending))
-        return std::nullopt;
-    auto package = fileName.substr(0, fileName.size() - ending.size());
-    // A package of an architecture other than the system's is listed with it.
-    if (const auto colon = package.find(':'); colon != std::string_view::npos)
-        package = package.substr(0, colon);
-    if (package.empty() || package.starts_with("."))
-        return std::nullopt;
-    return CleanupText::lowerCased(package);
+std::vector<std::string> packagesOfListing(std::string_view listing) {
+    // Debian's package names: letters, digits, "+", "-" and ".", starting with a letter or digit.
+    const auto isAlphanumeric = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    const auto isNameCharacter = [&](char c) { return isAlphanumeric(c) || c == '+' || c == '-' || c == '.'; };
+    std::vector<std::string> packages;
+    std::set<std::string> seen;
+    while (!listing.empty()) {
+        const auto end = listing.find('\n');
+        auto line = listing.substr(0, end);
+        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+        // A package of an architecture other than the system's may be listed with it.
+        if (const auto colon = line.find(':'); colon != std::string_view::npos)
+            line = line.substr(0, colon);
+        if (line.empty() || !isAlphanumeric(line.front()) || !std::all_of(line.begin(), line.end(), isNameCharacter))
+            continue;
+        auto name = CleanupText::lowerCased(line);
+        if (seen.insert(name).second)
+            packages.push_back(std::move(name));
+    }
+    return packages;
 }
 
 void Index::add(const std::string& owner, const std::vector<std::string>& names) {

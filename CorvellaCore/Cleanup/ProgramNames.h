@@ -30,9 +30,11 @@ std::vector<std::string> execPrograms(std::string_view exec);
 // (X-Flatpak). Lower-cased, each once, never empty.
 std::vector<std::string> ofDesktopEntry(std::string_view id, const KeyFile& entry);
 
-// The package a file list of dpkg's database is kept for: "evolution.list" and
-// "evolution:amd64.list" give "evolution", lower-cased; none for any other file.
-std::optional<std::string> packageOfFileList(std::string_view fileName);
+// The packages of a listing of the package manager, one a line ("evolution", or with its
+// architecture, "steam:i386"): their names without the architecture, lower-cased, each once in the
+// order listed. A line that names no package (empty, spaced, or with a character no package name
+// has) is passed over.
+std::vector<std::string> packagesOfListing(std::string_view listing);
 
 // Which programs answer to which names. Each program is known by an owner key of the caller's
 // choosing (a desktop entry's path, a package); a program may be its own application, and is then

@@ -22,23 +22,30 @@ std::string quotedExecArgument(const std::string& path) {
     return ArchiveDesktopEntry::execProgram(path, true);
 }
 
-std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese) {
+std::string installedText(const std::string& program, const Wording& english, const Wording& vietnamese) {
+    // Written to the first version of the specification: it uses nothing later, and the validator
+    // of the older desktops refuses a version it does not know.
     std::string entry = "[Desktop Entry]\n"
                         "Type=Application\n"
-                        "Version=1.5\n";
+                        "Version=1.0\n";
     entry += "Name=" + english.name + "\n";
     entry += "Name[vi]=" + vietnamese.name + "\n";
     entry += "Comment=" + english.comment + "\n";
     entry += "Comment[vi]=" + vietnamese.comment + "\n";
     entry += "Icon=image-x-generic\n";
-    entry += "TryExec=" + ArchiveDesktopEntry::escapedValue(executable) + "\n";
-    entry += "Exec=" + quotedExecArgument(executable) + " " + std::string(convertOption) + " %U\n";
+    entry += "Exec=" + quotedExecArgument(program) + " " + std::string(convertOption) + " %U\n";
     entry += "MimeType=" + std::string(mimeTypes) + "\n";
     // Offered in "Open With" only, not among the applications of the menu.
     entry += "NoDisplay=true\n";
     entry += "Terminal=false\n";
-    entry += std::string(ArchiveDesktopEntry::writtenKey) + "=true\n";
     return entry;
+}
+
+std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese) {
+    std::string entry = installedText(executable, english, vietnamese);
+    // Hidden by the desktop once the program is gone, and known as the program's own.
+    entry.insert(entry.find("\nExec=") + 1, "TryExec=" + ArchiveDesktopEntry::escapedValue(executable) + "\n");
+    return entry + std::string(ArchiveDesktopEntry::writtenKey) + "=true\n";
 }
 
 } // namespace corvella::ConvertDesktopEntry

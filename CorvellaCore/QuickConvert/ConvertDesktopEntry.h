@@ -16,9 +16,14 @@ struct Wording {
     std::string comment;
 };
 
-// The text of the desktop entry that offers conversion in the file manager's "Open With" for
-// pictures, videos and sound: it starts `executable` with the convert option and the files, which
-// a running copy takes over, and says so in English and in Vietnamese.
+// The desktop entry that offers conversion in the file manager's "Open With" for pictures, videos
+// and sound as the install puts it among the system's entries: it starts `program` (a path, or the
+// bare name of a program on the PATH) with the convert option and the files, which a running copy
+// takes over, and says so in English and in Vietnamese.
+std::string installedText(const std::string& program, const Wording& english, const Wording& vietnamese);
+
+// The entry's text for the program at `executable` in the user's folder: the installed entry, with
+// a TryExec for the program and the program's mark.
 std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese);
 
 // `path` quoted for an Exec line when it needs it.

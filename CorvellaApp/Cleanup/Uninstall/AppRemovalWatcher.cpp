@@ -275,7 +275,9 @@ AppRemovalWatcher::AppFolders AppRemovalWatcher::standardFolders(const host::Pat
 AppRemovalWatcher::AppRemovalWatcher(Dependencies dependencies, Notice notice)
     : deps_(std::move(dependencies)), notice_(std::move(notice)), roots_(deps_.folders.roots()),
       uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.executor, deps_.home,
-                                                    deps_.folders, deps_.trashFolders, deps_.places)) {}
+                                                    deps_.folders, deps_.trashFolders, deps_.places,
+                                                    AppUninstaller::FlatpakTool{}, AppImageEntryReader{},
+                                                    deps_.packages)) {}
 
 void AppRemovalWatcher::start() {
     if (watching_)

@@ -69,6 +69,8 @@ public:
         AppFolders folders;
         // Where applications keep data beside the Library; the defaults in `home` when none.
         std::optional<LeftoverPlaces::Folders> places = std::nullopt;
+        // How the system's packages are listed; none are without a command runner.
+        InstalledPackagesQuery packages = {};
     };
 
     // How the user is told, each read at the moment of telling.

@@ -86,11 +86,11 @@ AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles,
                                host::Executor& executor, std::string home, AppRemoval::AppFolders folders,
                                std::vector<std::string> trashFolders,
                                std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak,
-                               AppImageEntryReader appImageEntries)
+                               AppImageEntryReader appImageEntries, InstalledPackagesQuery packages)
     : files_(files), bundles_(bundles), log_(log), executor_(executor), home_(std::move(home)),
       folders_(std::move(folders)), trashFolders_(std::move(trashFolders)),
       places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)), flatpak_(std::move(flatpak)),
-      appImageEntries_(std::move(appImageEntries)) {}
+      appImageEntries_(std::move(appImageEntries)), packages_(std::move(packages)) {}
 
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
                                host::Executor& executor, std::string home, AppRemoval::AppFolders folders,
@@ -257,13 +257,7 @@ AppUninstaller::Scan AppUninstaller::scan(const std::string& library) const {
             result.programs.add(path, {CleanupText::lowerCased(app.bundleID)});
     }
     // What the system installed: its packages, and the programs of its program folders.
-    std::vector<std::string> systemNames;
-    if (!places_.packageDatabase.empty()) {
-        for (const auto& name : listed(places_.packageDatabase + "/info")) {
-            if (auto package = ProgramNames::packageOfFileList(name))
-                systemNames.push_back(std::move(*package));
-        }
-    }
+    std::vector<std::string> systemNames = installedPackages();
     for (const auto& folder : places_.programFolders) {
         for (const auto& name : listed(folder)) {
             if (!name.starts_with("."))
@@ -651,6 +645,27 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
     std::stable_sort(groups.begin(), groups.end(),
                      [](const OrphanGroup& a, const OrphanGroup& b) { return a.totalBytes() > b.totalBytes(); });
     return groups;
+}
+
+std::vector<std::string> AppUninstaller::installedPackages() const {
+    if (!packages_.commands)
+        return {};
+    // dpkg's own database is its private matter: what it installed is asked of its query tool,
+    // which lists every package it knows installed, of every architecture, by name alone.
+    std::vector<std::string> arguments;
+    if (!packages_.adminFolder.empty())
+        arguments.push_back("--admindir=" + packages_.adminFolder);
+    arguments.insert(arguments.end(), {"--show", "--showformat=${Package}\\n"});
+    const auto output = packages_.commands->run(host::CommandRunner::Command{
+        packages_.program, std::move(arguments), packages_.timeoutSeconds, {}, packages_.outputLimit});
+    if (!output) {
+        if (!packageFailureLogged_->test_and_set())
+            log_.error(host::LogCategory::cleanup, packages_.program +
+                                                       " did not list the installed packages; their names are not "
+                                                       "known to the uninstaller");
+        return {};
+    }
+    return ProgramNames::packagesOfListing(*output);
 }
 
 bool AppUninstaller::uninstallFlatpak(const std::string& path) const {

@@ -10,6 +10,8 @@
 #include "Host/FileTree.h"
 #include "Host/Log.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +24,21 @@
 #include <vector>
 
 namespace corvella {
+
+// How the packages the system installed are learned: every package dpkg knows installed (of any
+// architecture), as `dpkg-query` at `program` lists them, run by `commands`. None are learned
+// without `commands`; where the tool cannot list them, the names of the other installed programs
+// still count, and the failure is logged once.
+struct InstalledPackagesQuery {
+    host::CommandRunner* commands = nullptr;
+    std::string program = "/usr/bin/dpkg-query";
+    // The administrative folder of dpkg to read instead of the system's own (its "status" file
+    // lists the packages); empty for the system's own.
+    std::string adminFolder = {};
+    double timeoutSeconds = 30;
+    // Far above the names of all the packages a system may have installed.
+    std::size_t outputLimit = 8 * 1024 * 1024;
+};
 
 // Knows where applications keep their data: lists the installed applications (bundles, Flatpak apps,
 // AppImages), measures them with what they keep in the user's Library and in the Linux places that
@@ -95,11 +112,12 @@ public:
     // offered; `places`: the base directories searched beside the Library (their defaults in `home`
     // when none are given). A folder that cannot be listed is passed over with a line in `log`.
     // Applications are measured on the pool of `executor`. `appImageEntries` reads the identifier an
-    // AppImage declares in its own desktop entry, as it is measured or reviewed.
+    // AppImage declares in its own desktop entry, as it is measured or reviewed. `packages` lists the
+    // system's packages, whose names other programs answer to.
     AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, host::Executor& executor,
                    std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders,
                    std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak,
-                   AppImageEntryReader appImageEntries = {});
+                   AppImageEntryReader appImageEntries = {}, InstalledPackagesQuery packages = {});
     AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, host::Executor& executor,
                    std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders = {},
                    std::optional<LeftoverPlaces::Folders> places = std::nullopt);
@@ -197,6 +215,8 @@ private:
     bool isShippedBySystem(const LeftoverPlaces::Entry& entry) const;
     // The Flatpak apps and AppImages of the folders.
     AppRemoval::Index packagedIndex() const;
+    // The lower-cased names of the packages the system installed; none where they cannot be listed.
+    std::vector<std::string> installedPackages() const;
     // The identifiers the AppImage at `appPath` declares: `integrated`, those of the desktop entries
     // integrated for it, then the one of the entry in its image. Its file name declares none.
     std::vector<std::string> declaredIdentifiers(const std::string& appPath,
@@ -224,6 +244,9 @@ private:
     const LeftoverPlaces::Folders places_;
     const FlatpakTool flatpak_;
     const AppImageEntryReader appImageEntries_;
+    const InstalledPackagesQuery packages_;
+    // Set once a failure to list the packages is logged.
+    const std::shared_ptr<std::atomic_flag> packageFailureLogged_ = std::make_shared<std::atomic_flag>();
 
     // What each AppImage's image declared, by path, with the file's status when it was read.
     struct ImageIdentifiers {

@@ -66,22 +66,21 @@ TEST(ProgramNamesTest, ProgramAndIconNamesAreTheLastPartLowerCased) {
     EXPECT_EQ(ProgramNames::iconName(".png"), ".png");
 }
 
-TEST(ProgramNamesTest, APackageIsReadFromTheNameOfItsFileList) {
+TEST(ProgramNamesTest, PackagesAreReadFromThePackageManagersListing) {
     const struct {
-        const char* file;
-        std::optional<std::string> package;
+        const char* listing;
+        std::vector<std::string> packages;
     } cases[] = {
-        {"evolution.list", "evolution"},
-        {"libc6:amd64.list", "libc6"},
-        {"Steam:i386.list", "steam"},
-        {"evolution.md5sums", std::nullopt},
-        {"evolution.list.dpkg-new", std::nullopt},
-        {".list", std::nullopt},
-        {":amd64.list", std::nullopt},
-        {"format", std::nullopt},
+        {"ibus\nlibc6\nlibc6\nsteam\n", {"ibus", "libc6", "steam"}},
+        // With the architecture, and without the last line's end.
+        {"steam:i386\nlibc6:amd64\nlibc6:i386", {"steam", "libc6"}},
+        {"g++-12\nlibstdc++6\nfonts-dejavu.core\nLibreOffice\n", {"g++-12", "libstdc++6", "fonts-dejavu.core", "libreoffice"}},
+        // What no package is named.
+        {"\n\n ibus\nibus \n-ibus\n.list\n:amd64\nlib/evil\n../x\nwith space\nname\r\n", {}},
+        {"", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ProgramNames::packageOfFileList(c.file), c.package) << c.file;
+        EXPECT_EQ(ProgramNames::packagesOfListing(c.listing), c.packages) << c.listing;
 }
 
 // A name answers for another program only where someone other than the asking application's own

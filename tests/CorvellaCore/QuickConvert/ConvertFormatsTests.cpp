@@ -141,12 +141,37 @@ TEST(ConvertDesktopEntryTest, EntryHandsFilesToTheRunningCopy) {
     EXPECT_NE(entry.find("audio/mpeg;"), std::string::npos);
     EXPECT_NE(entry.find("\nNoDisplay=true\n"), std::string::npos);
 
+    // The program's own copy: hidden once the program is gone, and known as the program's.
+    EXPECT_NE(entry.find("\nTryExec=/usr/bin/corvella\nExec="), std::string::npos);
+    EXPECT_TRUE(entry.ends_with("\nX-Corvella-Written=true\n"));
+
     EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/opt/My Apps/corvella"), "\"/opt/My Apps/corvella\"");
     // Escaped for the Exec quoting, then again as a string value: GIO reads "/a/$x\"100%" back. A
     // path with "%" is handed to env, since GIO looks for the program before it reads "%%" as "%".
     EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100"), "\"/a/\\\\$x\\\\\"100\"");
     EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100%"),
               "/usr/bin/env \"/a/\\\\$x\\\\\"100%%\"");
+}
+
+// The system's entry is the program's copy without the two lines that make it the program's own,
+// and starts the program by the name the install gives it.
+TEST(ConvertDesktopEntryTest, TheInstalledEntryIsTheProgramsWithoutItsOwnLines) {
+    const ConvertDesktopEntry::Wording english{"Quick Convert", "Convert pictures"};
+    const ConvertDesktopEntry::Wording vietnamese{"Chuyển đổi nhanh", "Chuyển đổi ảnh"};
+    for (const std::string program : {"corvella", "/opt/My Apps/corvella"}) {
+        const std::string installed = ConvertDesktopEntry::installedText(program, english, vietnamese);
+        std::string own = ConvertDesktopEntry::text(program, english, vietnamese);
+        const std::string tryExec = "TryExec=" + program + "\n";
+        ASSERT_NE(own.find(tryExec), std::string::npos) << own;
+        own.erase(own.find(tryExec), tryExec.size());
+        const std::string mark = "X-Corvella-Written=true\n";
+        ASSERT_TRUE(own.ends_with(mark)) << own;
+        own.erase(own.size() - mark.size());
+        EXPECT_EQ(installed, own) << program;
+        EXPECT_NE(installed.find("\nExec=" + ConvertDesktopEntry::quotedExecArgument(program) + " --convert %U\n"),
+                  std::string::npos)
+            << installed;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaApp/Cleanup/Uninstall/AppUninstaller.h"
 
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
 #include "Host/Simulated/SimulatedFolderWatch.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace corvella {
 namespace {
@@ -20,7 +22,8 @@ namespace fs = std::filesystem;
 using Item = AppUninstaller::Item;
 
 // A home where other programs are installed, each with what it keeps in the user's folders: by
-// desktop entries of the system's, by packages and programs of the system, as a Flatpak app. An
+// desktop entries of the system's, by packages (listed by the real dpkg-query from a database of
+// the test's own) and programs of the system, as a Flatpak app. An
 // AppImage's desktop entry may declare any identifier; whatever it declares, nothing of theirs is
 // ticked, counted in the Uninstall tab's size or announced as what the AppImage left.
 class AnotherProgramsDataTest : public test::CleanupViewModelTest {
@@ -41,9 +44,18 @@ protected:
         data({".config/Signal"});
         systemEntry("org.example.Darkroom", "Exec=/usr/libexec/org.example.Darkroom/run %F\nIcon=darkroom\n");
         data({".config/darkroom", ".cache/darkroom"});
-        // The system's packages (dpkg's file lists) and programs.
-        for (const char* list : {"ibus.list", "steam:i386.list", "ibus.md5sums", "libc6:amd64.list"})
-            test::InstalledAppFolders::write(packageDatabase() / "info" / list, "/.\n");
+        // The system's packages, one of another architecture, and programs.
+        std::string status;
+        for (const auto& [package, architecture, state, multiArch] :
+             {std::tuple{"ibus", "amd64", "install ok installed", "no"},
+              {"steam", "i386", "install ok installed", "no"},
+              {"libc6", "amd64", "install ok installed", "same"},
+              {"libc6", "i386", "install ok installed", "same"},
+              {"hexchat", "amd64", "purge ok not-installed", "no"}})
+            status += std::string("Package: ") + package + "\nStatus: " + state + "\nPriority: optional\n" +
+                      "Maintainer: Someone <someone@example.org>\nArchitecture: " + architecture +
+                      "\nMulti-Arch: " + multiArch + "\nVersion: 1.0\nDescription: " + package + "\n\n";
+        test::InstalledAppFolders::write(packageDatabase() / "status", status);
         data({".config/ibus", ".cache/ibus"});
         data({".local/share/Steam"});
         test::InstalledAppFolders::write(temp.path() / "usr/bin/rclone", "#!/bin/sh\n");
@@ -57,7 +69,7 @@ protected:
     }
 
     fs::path systemEntries() const { return temp.path() / "usr/share/applications"; }
-    fs::path packageDatabase() const { return temp.path() / "var/lib/dpkg"; }
+    fs::path packageDatabase() const { return temp.path() / "dpkg"; }
     void systemEntry(const std::string& id, const std::string& body) {
         test::InstalledAppFolders::write(systemEntries() / (id + ".desktop"),
                                          "[Desktop Entry]\nType=Application\nName=" + id + "\n" + body);
@@ -74,14 +86,17 @@ protected:
     LeftoverPlaces::Folders places() const {
         auto places = LeftoverPlaces::Folders::in(home().string());
         places.desktopEntryFolders = {systemEntries().string(), folders.applications().string()};
-        places.packageDatabase = packageDatabase().string();
         places.programFolders = {(temp.path() / "usr/bin").string(), (temp.path() / "bin").string()};
         return places;
     }
+    InstalledPackagesQuery packages() {
+        return {&systemCommands, packageQueryProgram, packageDatabase().string(), 30, packageOutputLimit};
+    }
     std::shared_ptr<AppUninstaller> uninstaller() {
-        return std::make_shared<AppUninstaller>(files, bundles, test::simulatedHost().log,
-                                                test::simulatedHost().executor, home().string(), folders.folders(),
-                                                std::vector<std::string>{at(".local/share/Trash")}, places());
+        return std::make_shared<AppUninstaller>(
+            files, bundles, test::simulatedHost().log, test::simulatedHost().executor, home().string(),
+            folders.folders(), std::vector<std::string>{at(".local/share/Trash")}, places(),
+            AppUninstaller::FlatpakTool{}, AppImageEntryReader{}, packages());
     }
     std::unique_ptr<CleanupViewModel> appsModel() {
         auto s = services({});
@@ -101,7 +116,8 @@ protected:
                                              host.executor.pool(),
                                              host.executor,
                                              folders.folders(),
-                                             places()};
+                                             places(),
+                                             packages()};
         AppRemovalWatcher::Notice notice{
             settings, [] { return false; }, [](std::function<void(bool)> done) { done(true); },
             [this](const std::string& title, const std::string&, const std::string&) { posted.push_back(title); }};
@@ -153,6 +169,9 @@ protected:
         EXPECT_TRUE(w->pending().empty());
     }
 
+    host::LinuxCommandRunner systemCommands;
+    std::string packageQueryProgram = "/usr/bin/dpkg-query";
+    std::size_t packageOutputLimit = 1024 * 1024;
     test::InstalledAppFolders folders{temp.path()};
     std::set<std::string> theirs; // every path of the other programs
     host::SimulatedFolderWatch folderWatch;
@@ -240,6 +259,56 @@ TEST_F(AnotherProgramsDataTest, AnAppImagesOwnIdentifierStillFindsItsData) {
     EXPECT_TRUE(test::simulatedHost().log.contains("app-removal",
                                                    "an app was removed, leaving " + std::to_string(counted) +
                                                        " bytes"));
+}
+
+// A package dpkg knows of but no longer has installed answers to nothing: what an AppImage declaring
+// its name keeps is the AppImage's own.
+TEST_F(AnotherProgramsDataTest, APurgedPackageAnswersToNothing) {
+    const auto [path, entry] = appImage("hexchat", "", "HexChat.AppImage", "HexChat");
+    const auto config = make(".config/hexchat/servers", 3000).parent_path();
+    const auto review = seen(path);
+    EXPECT_EQ(review.ticked, (test::PathSet{path.string(), entry.string(), config.string()}));
+}
+
+// Where the packages cannot be listed, the review goes on with every other program's names, and the
+// failure is logged once, however often the installed programs are looked at.
+TEST_F(AnotherProgramsDataTest, PackagesThatCannotBeListedLeaveTheOtherProgramsCounted) {
+    const auto tool = [&](const std::string& name, const std::string& script) {
+        const auto file = temp.path() / "tools" / name;
+        test::InstalledAppFolders::write(file, script);
+        fs::permissions(file, fs::perms::owner_all);
+        return file.string();
+    };
+    const struct {
+        const char* name;
+        std::string program;
+    } cases[] = {
+        {"no such tool", (temp.path() / "tools/missing").string()},
+        {"a tool that fails", tool("fails", "#!/bin/sh\necho ibus\nexit 2\n")},
+        {"a tool that never stops printing", tool("runaway", "#!/bin/sh\nexec yes ibus\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        packageQueryProgram = c.program;
+        packageOutputLimit = 64 * 1024;
+        test::simulatedHost().log.clear();
+        const auto [path, entry] = appImage("rclone", "");
+
+        // Measured and reviewed: the system's program still answers to its name.
+        const auto review = seen(path);
+        EXPECT_EQ(review.ticked, (test::PathSet{path.string(), entry.string()}));
+        const auto lines = test::simulatedHost().log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const host::SimulatedLog::Line& line) {
+                                    return line.level == host::LogLevel::error &&
+                                           line.message == c.program +
+                                                               " did not list the installed packages; their "
+                                                               "names are not known to the uninstaller";
+                                }),
+                  1);
+        fs::remove(path);
+        fs::remove(entry);
+    }
 }
 
 // A Flatpak app's own exports (its entry and those named below its id) do not stand against it,
