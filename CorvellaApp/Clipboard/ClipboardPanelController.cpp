@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "Host/Host.h"
 
@@ -50,6 +51,13 @@ void ClipboardPanelController::open() {
         screen = QGuiApplication::primaryScreen();
     const QRectF visible = screen ? QRectF(screen->availableGeometry()) : QRectF();
     panel->move(placement(pointer, visible).toPoint());
+    // A click on the empty desktop takes the keyboard from no window: the catcher below every
+    // window tells of it.
+    if (windowServer_.composesSeeThroughWindows()) {
+        if (!desktopClickCatcher_)
+            desktopClickCatcher_ = std::make_unique<DesktopClickCatcher>(lifetime_.guard([this] { hide(); }));
+        desktopClickCatcher_->cover();
+    }
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -70,6 +78,8 @@ void ClipboardPanelController::hidePanel(bool giveFocusBack) {
     KeyboardReturn keyboardReturn = keyboardReturn_.take();
     if (panel_)
         panel_->hide();
+    if (desktopClickCatcher_)
+        desktopClickCatcher_->hide();
     if (wasVisible && giveFocusBack)
         keyboardReturn.giveBack();
 }

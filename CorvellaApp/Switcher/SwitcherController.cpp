@@ -189,6 +189,19 @@ void SwitcherController::installTap() {
         Tap::keyEventsMask, trigger,
         [this](Type type, std::int64_t keyCode, std::uint64_t flags) { return handle(type, keyCode, flags); });
     tapTrigger_ = trigger;
+    if (tap_)
+        dependencies_.keyboardTap.setCapturedClickHandler(*tap_, [this](int x, int y) { clickedAt(x, y); });
+}
+
+void SwitcherController::clickedAt(int x, int y) {
+    if (!isActive_ || !panel_)
+        return;
+    const std::optional<int> position = panel_->tileAt(x, y);
+    if (!position)
+        return;
+    selection_.select(*position);
+    dependencies_.state.setSelectedIndex(selection_.index);
+    commit();
 }
 
 void SwitcherController::removeTap() {
@@ -360,7 +373,11 @@ void SwitcherController::commit() {
     windows_.log.info(host::LogCategory::switcher, "switcher: focus tile " +
                                                        std::to_string(selection_.index) + " of " +
                                                        std::to_string(items.size()));
-    later(0, [this, item] { dependencies_.focus(item); });
+    later(0, [this, item, position = selection_.index] {
+        dependencies_.focus(item);
+        windows_.log.info(host::LogCategory::switcher, "switcher: brought tile " + std::to_string(position) +
+                                                           " to the front");
+    });
 }
 
 void SwitcherController::checkSecureInput() {

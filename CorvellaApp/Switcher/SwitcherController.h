@@ -62,6 +62,9 @@ public:
         // Sizes the panel for the current tiles, centres it on the screen under the pointer, shows it.
         virtual void show() = 0;
         virtual void hide() = 0;
+        // The position of the tile at `point` on the desktop (top-left origin, the toolkit's
+        // pixels); absent off the tiles or while hidden.
+        virtual std::optional<int> tileAt(int, int) const { return std::nullopt; }
     };
     // Makes the panel; a tile click calls `onPick` with the tile's position.
     using PanelFactory = std::function<std::unique_ptr<Panel>(std::function<void(int)> onPick)>;
@@ -118,6 +121,9 @@ private:
     void begin(bool backwards);
     void commit();
     void close();
+    // A press of the pointer the keyboard's capture took from the desktop during a switch: a tile
+    // there is picked as a click on it would pick it.
+    void clickedAt(int x, int y);
     void setActive(bool active);
     void setShortcutHeldElsewhere(bool held);
     void moveSelection(bool forward);

@@ -28,6 +28,12 @@ struct FakePanel final : SwitcherController::Panel {
         visible = true;
     }
     void hide() override { visible = false; }
+    // Tiles 100 pixels wide side by side from (0, 0), 100 high.
+    std::optional<int> tileAt(int x, int y) const override {
+        if (!visible || x < 0 || y < 0 || y >= 100)
+            return std::nullopt;
+        return x / 100;
+    }
     int& shows;
     bool& visible;
 };
@@ -258,6 +264,25 @@ TEST_F(SwitcherControllerTest, ClickingATileFocusesIt) {
     sim.mainQueue.runUntilIdle();
     ASSERT_EQ(focused.size(), 1u);
     EXPECT_EQ(focused[0].id(), state.items()[0].id());
+}
+
+// Where the capture of every key takes the pointer too (GNOME Shell's grab under Wayland), a press
+// the capture took picks the tile under it, as a click on the tile would; off the tiles it changes
+// nothing, and while the switcher is closed it reaches no switcher.
+TEST_F(SwitcherControllerTest, APressTheKeyboardsCaptureTookPicksTheTileUnderIt) {
+    start();
+    EXPECT_FALSE(keyboardTap.capturedClick(150, 50)) << "nothing captures while closed";
+    pressTab();
+    sim.mainQueue.advance(SwitcherController::panelDelay);
+    ASSERT_TRUE(panelVisible);
+    ASSERT_GE(state.items().size(), 2u);
+    EXPECT_TRUE(keyboardTap.capturedClick(150, 500));
+    EXPECT_TRUE(controller.isActive()) << "off the tiles";
+    EXPECT_TRUE(keyboardTap.capturedClick(150, 50));
+    EXPECT_FALSE(controller.isActive());
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].id(), state.items()[1].id());
 }
 
 TEST_F(SwitcherControllerTest, ADisabledTapIsEnabledAgainAndCommitsWhenTheModifierIsGone) {
