@@ -99,7 +99,8 @@ TEST(ShakeDetectorTest, AHandsShakeOfFiveStrokesIsRecognisedWhateverTheSampling)
                                                   << amplitude << " points, sampled every " << step << " s");
                 const auto at = shaken(c.strokes, c.leg, amplitude, step);
                 EXPECT_EQ(at.has_value(), c.recognised);
-                if (at)
+                if (at) {
                     EXPECT_LE(*at, c.strokes * c.leg + step);
+                }
             }
 }
