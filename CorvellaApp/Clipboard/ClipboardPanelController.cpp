@@ -60,12 +60,20 @@ void ClipboardPanelController::open() {
     }
     panel->show();
     panel->raise();
-    panel->activateWindow();
+    host::KeyboardEvents& keyboard = store_.keyboardEvents();
+    // Where the desktop announces the toolkit's activation instead of doing it (under Wayland,
+    // "Corvella is ready"), the request below alone gives the panel the keyboard; the toolkit's is
+    // kept for when that request cannot be made.
+    const bool announced = keyboard.announcesToolkitActivation();
+    if (!announced)
+        panel->activateWindow();
     // Asked for as the user's own request too: opened by a global shortcut, the program has no
     // recent input of its own, and a window manager that prevents focus stealing (GNOME's) would
     // otherwise show the panel without the keyboard, where neither Escape nor a click elsewhere
     // reaches it.
-    (void)store_.keyboardEvents().giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    const Done<std::error_code> given = keyboard.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    if (announced && !given)
+        panel->activateWindow();
 }
 
 void ClipboardPanelController::hide() {

@@ -114,12 +114,18 @@ void SwitcherController::reconcile() {
             // the shortcuts it serves): take the shortcut from it, and try the tap once more when
             // the window manager has had time to let go of the key.
             freeingKey_ = true;
+            freeingTriesMade_ = 0;
             wantsSystemCommandTabOff_ = true;
             applySystemCommandTab();
-            later(checkInterval, [this] { reconcile(); });
+            tryFreedKeyLater();
             return;
         }
-        // Still held after that: another program holds it, and the shortcut goes back.
+        // Still held: tried again while the window manager may not have read the change yet;
+        // after that another program holds it, and the shortcut goes back.
+        if (freeingKey_ && !tap_ && commandTab && !secureInput_ && ++freeingTriesMade_ < freeingTries) {
+            tryFreedKeyLater();
+            return;
+        }
         if (freeingKey_ && !tap_)
             keyHeldElsewhere_ = true;
         freeingKey_ = false;
@@ -128,6 +134,13 @@ void SwitcherController::reconcile() {
     }
     wantsSystemCommandTabOff_ = wantsOff;
     applySystemCommandTab();
+}
+
+void SwitcherController::tryFreedKeyLater() {
+    later(checkInterval, [this, attempt = ++freeingTry_] {
+        if (attempt == freeingTry_ && freeingKey_)
+            reconcile();
+    });
 }
 
 void SwitcherController::applySystemCommandTab() {
@@ -189,8 +202,12 @@ void SwitcherController::installTap() {
         Tap::keyEventsMask, trigger,
         [this](Type type, std::int64_t keyCode, std::uint64_t flags) { return handle(type, keyCode, flags); });
     tapTrigger_ = trigger;
-    if (tap_)
+    if (tap_) {
         dependencies_.keyboardTap.setCapturedClickHandler(*tap_, [this](int x, int y) { clickedAt(x, y); });
+        windows_.log.info(host::LogCategory::switcher,
+                          std::string("switcher: listening to ") +
+                              (trigger.modifier == Tap::commandFlag ? "Alt+Tab" : "Super+Tab"));
+    }
 }
 
 void SwitcherController::clickedAt(int x, int y) {

@@ -58,6 +58,7 @@ window.add_controller(keys);
 const clicks = new Gtk.GestureClick({button: 0});
 clicks.connect('pressed', gesture => append('click ' + gesture.get_current_button()));
 window.add_controller(clicks);
+window.connect('map', () => append('shown'));
 let focused = false;
 window.connect('notify::is-active', () => {
     if (window.is_active && !focused) {
@@ -534,7 +535,7 @@ bool GnomeShellSession::screenshot(const fs::path& png) {
 }
 
 std::optional<GnomeShellSession::NativeWindow>
-GnomeShellSession::openNativeWindow(const std::string& title, const std::string& application) {
+GnomeShellSession::openNativeWindow(const std::string& title, const std::string& application, bool focused) {
     const fs::path script = folder_.file("native-window.js");
     if (!fs::exists(script))
         folder_.write("native-window.js", nativeWindowScript);
@@ -554,13 +555,14 @@ GnomeShellSession::openNativeWindow(const std::string& title, const std::string&
                           script.string(), title, keyLog.string()},
                          environment);
     }
-    const bool focused = waitFor(
+    const std::string awaited = focused ? "focused\n" : "shown\n";
+    const bool there = waitFor(
         [&] {
             return !process->isRunning() ||
-                   host::KernelFile::read(keyLog).value_or("").find("focused\n") != std::string::npos;
+                   host::KernelFile::read(keyLog).value_or("").find(awaited) != std::string::npos;
         },
         30000, 100);
-    if (!focused || !process->isRunning()) {
+    if (!there || !process->isRunning()) {
         // CORVELLA_GNOME_DEBUG names a folder for a picture of the screen that shows why.
         if (const char* debug = std::getenv("CORVELLA_GNOME_DEBUG"))
             screenshot(fs::path(debug) / "unfocused-window.png");

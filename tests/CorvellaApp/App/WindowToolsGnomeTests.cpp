@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,12 +72,22 @@ bool showsWindowNamed(Display* display, Window window, const std::string& name) 
     return shown;
 }
 
-// What the program's logs say so far.
-std::string programLogs(GnomeShellSession& session) {
-    std::string logs;
+// The logs of the program's launches in the session, by name.
+std::set<std::string> programLogNames(GnomeShellSession& session) {
+    std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(session.logFolder()))
         if (entry.path().filename().string().ends_with("-corvella.log"))
-            logs += host::KernelFile::read(entry.path()).value_or("");
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// What the program's logs say so far, leaving out those of launches before `earlier` (the shared
+// session's earlier tests).
+std::string programLogs(GnomeShellSession& session, const std::set<std::string>& earlier = {}) {
+    std::string logs;
+    for (const std::string& name : programLogNames(session))
+        if (!earlier.contains(name))
+            logs += host::KernelFile::read(session.logFolder() / name).value_or("");
     return logs;
 }
 
@@ -99,12 +110,43 @@ QImage middleOf(const fs::path& png) {
 // connection of the test's own to the session's bus that only looks.
 class WindowToolsGnomeTest : public DesktopSessionTest<GnomeShellSession> {
 protected:
+    void SetUp() override {
+        DesktopSessionTest::SetUp();
+        if (session_)
+            earlierLogs_ = programLogNames(*session_);
+    }
     void TearDown() override {
-        if (!look_.isEmpty())
+        // Whatever the test got to, what it started ends here: a program or a window kept above
+        // left running would take the next test's shortcut, name or focus in the shared session.
+        if (corvella_) {
+            corvella_->terminate();
+            (void)corvella_->waitForEnd(20);
+        }
+        for (const auto& process : started_)
+            process->terminate();
+        started_.clear();
+        if (!look_.isEmpty()) {
+            bus_.unregisterService(QStringLiteral("com.morvantelsie.Corvella"));
             QDBusConnection::disconnectFromBus(look_);
+        }
         corvella_.reset();
         bus_ = QDBusConnection(QString());
         DesktopSessionTest::TearDown();
+    }
+
+    // What this test's launches of the program logged so far.
+    std::string logs() const { return programLogs(*session_, earlierLogs_); }
+
+    // `process`, ended when the test ends, however it ends.
+    std::shared_ptr<host::ChildProcess> ended(std::shared_ptr<host::ChildProcess> process) {
+        if (process)
+            started_.push_back(process);
+        return process;
+    }
+    std::optional<GnomeShellSession::NativeWindow> ended(std::optional<GnomeShellSession::NativeWindow> window) {
+        if (window)
+            started_.push_back(window->process);
+        return window;
     }
 
     // Where the screenshots go: the folder CORVELLA_GNOME_DEBUG names, else the session's log folder.
@@ -128,15 +170,21 @@ protected:
         return bus_.interface()->isServiceRegistered(QString::fromLatin1(name)).value();
     }
 
-    // Waits until the program's logs hold `text` `times` times.
+    // Waits until this test's program logs hold `text` `times` times.
     bool waitForLog(const std::string& text, int times = 1, int timeoutMs = 30000) const {
-        return QTest::qWaitFor([&] { return countOf(programLogs(*session_), text) >= times; }, timeoutMs);
+        return QTest::qWaitFor([&] { return countOf(logs(), text) >= times; }, timeoutMs);
     }
 
     // The program has started its features: it watches drags (the drop zone follows the settings
     // once they are read), the last of what these tests use to be set up.
     void waitForLaunch() const {
-        ASSERT_TRUE(waitForLog("watching drags to summon the shelf")) << programLogs(*session_);
+        ASSERT_TRUE(waitForLog("watching drags to summon the shelf")) << logs();
+    }
+
+    // The switcher has Alt+Tab: the shell holds it for the program, once the shell's own switcher
+    // has let go of it.
+    void waitForSwitcher() const {
+        ASSERT_TRUE(waitForLog("switcher: listening to Alt+Tab")) << logs();
     }
 
     // Asks the running program to pin the window in front (the shortcut's command) until its log
@@ -144,10 +192,10 @@ protected:
     bool pinFrontWindow(const std::string& pinned) const {
         return QTest::qWaitFor(
             [&] {
-                if (countOf(programLogs(*session_), pinned) > 0)
+                if (countOf(logs(), pinned) > 0)
                     return true;
                 return session_->run(program, {"--hot-key", "pinWindow"}).exitCode == 0 &&
-                       QTest::qWaitFor([&] { return countOf(programLogs(*session_), pinned) > 0; }, 3000);
+                       QTest::qWaitFor([&] { return countOf(logs(), pinned) > 0; }, 3000);
             },
             30000);
     }
@@ -162,13 +210,15 @@ protected:
 
 private:
     QString look_;
+    std::set<std::string> earlierLogs_;
+    std::vector<std::shared_ptr<host::ChildProcess>> started_;
 };
 
 TEST_P(WindowToolsGnomeTest, AFileDraggedFromANativeWindowToTheTopEdgeSummonsTheShelf) {
     const fs::path pictures = picturesFolder();
     const TemporaryDirectory folder;
     const fs::path dragged = folder.write("report.txt", "a report");
-    const auto source = session_->openDragSource("Corvella file source", dragged);
+    const auto source = ended(session_->openDragSource("Corvella file source", dragged));
     ASSERT_TRUE(source);
 
     ASSERT_NO_FATAL_FAILURE(launchProgram("corvella-window-tools-look")) << "see " << session_->logFile();
@@ -206,27 +256,30 @@ TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvella
             .output;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") == std::string::npos; }, 15000))
-        << switcherKeys() << programLogs(*session_);
+        << switcherKeys() << logs();
     const fs::path empty = pictures / "wayland-pin-empty.png";
     ASSERT_TRUE(session_->screenshot(empty));
 
     // The text editor (a native window of an application) in front, at its own size (the shell
     // keeps no maximized window above the others), pinned by the shortcut's command once it shows.
     const TemporaryDirectory folder;
-    auto editor = session_->launch("gnome-text-editor", {folder.write("notes.txt", "").string()},
-                                   {{"GDK_BACKEND", "wayland"}});
+    auto editor = ended(session_->launch("gnome-text-editor", {folder.write("notes.txt", "").string()},
+                                         {{"GDK_BACKEND", "wayland"}}));
     ASSERT_TRUE(screenshotUntil(pictures / "wayland-pin-editor.png",
                                 [&](const fs::path& shot) { return middleOf(shot) != middleOf(empty); }))
         << "the editor did not show";
-    ASSERT_TRUE(pinFrontWindow("kept above by the window manager")) << programLogs(*session_);
+    ASSERT_TRUE(pinFrontWindow("kept above by the window manager")) << logs();
     ASSERT_TRUE(session_->screenshot(pictures / "wayland-pin-before.png"));
 
-    // Another native window opens, maximized, and the editor is switched to with Alt+Tab and away
-    // again by a click into the other window: the pinned one stays above it.
-    const auto other = session_->openNativeWindow("Corvella other window", "com.example.Other");
+    // Another native window opens, maximized: the editor kept above covers it, so the shell gives
+    // it no focus. Alt+Tab switches between the two, and a click into the other window gives it
+    // the focus: the pinned one stays above it all along.
+    const auto other =
+        ended(session_->openNativeWindow("Corvella other window", "com.example.Other", /*focused=*/false));
     ASSERT_TRUE(other);
+    ASSERT_NO_FATAL_FAILURE(waitForSwitcher());
     ASSERT_TRUE(session_->pressKeys({"Alt_L", "Tab"}));
-    ASSERT_TRUE(waitForLog(" tiles in ")) << programLogs(*session_);
+    ASSERT_TRUE(waitForLog("switcher: brought tile")) << logs();
     // The switch holds the pointer until it ends: the click is made again until the window has it.
     const auto clicked = [&] {
         return host::KernelFile::read(other->keyLog).value_or("").find("click 1") != std::string::npos;
@@ -241,7 +294,7 @@ TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvella
     ASSERT_TRUE(session_->screenshot(pictures / "wayland-pin-after-click.png"));
     EXPECT_EQ(middleOf(pictures / "wayland-pin-before.png"),
               middleOf(pictures / "wayland-pin-after-click.png"))
-        << "the pinned window did not stay above; see " << pictures << " and " << programLogs(*session_);
+        << "the pinned window did not stay above; see " << pictures << " and " << logs();
 
     // Killed without a word: the extension lets the window go.
     const QDBusReply<uint> programPid =
@@ -311,18 +364,19 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
             .output;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") == std::string::npos; }, 15000))
-        << switcherKeys() << programLogs(*session_);
+        << switcherKeys() << logs();
+    ASSERT_NO_FATAL_FAILURE(waitForSwitcher());
     // Two applications' native windows open over the program's own, one after the other.
-    const auto earlier = session_->openNativeWindow("Corvella switch earlier", "com.example.Earlier");
+    const auto earlier = ended(session_->openNativeWindow("Corvella switch earlier", "com.example.Earlier"));
     ASSERT_TRUE(earlier);
-    const auto front = session_->openNativeWindow("Corvella switch front", "com.example.Front");
+    const auto front = ended(session_->openNativeWindow("Corvella switch front", "com.example.Front"));
     ASSERT_TRUE(front);
     const fs::path before = pictures / "wayland-switcher-before.png";
     ASSERT_TRUE(session_->screenshot(before));
 
     ASSERT_TRUE(session_->sendKey("Alt_L", true));
     ASSERT_TRUE(session_->pressKeys({"Tab"}));
-    ASSERT_TRUE(waitForLog("switcher: 2 tiles")) << programLogs(*session_);
+    ASSERT_TRUE(waitForLog("switcher: 2 tiles")) << logs();
     // The panel shows once Alt has been held a moment: the screen changes.
     const fs::path shot = pictures / "wayland-switcher-native-windows.png";
     EXPECT_TRUE(screenshotUntil(shot, [&](const fs::path& taken) {
@@ -331,17 +385,17 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
     ASSERT_TRUE(session_->sendKey("Alt_L", false));
 
     // The earlier window has the keyboard now: a key typed goes there.
-    ASSERT_TRUE(waitForLog("switcher: brought tile")) << programLogs(*session_);
+    ASSERT_TRUE(waitForLog("switcher: brought tile")) << logs();
     ASSERT_TRUE(session_->pressKeys({"x"}));
     const auto typed = [](const GnomeShellSession::NativeWindow& window, const std::string& line) {
         return host::KernelFile::read(window.keyLog).value_or("").find(line) != std::string::npos;
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return typed(*earlier, "press x"); }, 5000)) << "see " << shot << "\n"
-                                                                                   << programLogs(*session_);
+                                                                                   << logs();
     EXPECT_FALSE(typed(*front, "press x"));
     // Two tiles, the one used before the front one chosen.
-    EXPECT_NE(programLogs(*session_).find("switcher: focus tile 1 of 2"), std::string::npos)
-        << programLogs(*session_);
+    EXPECT_NE(logs().find("switcher: focus tile 1 of 2"), std::string::npos)
+        << logs();
     // The switcher's keys reached no application.
     EXPECT_FALSE(typed(*front, "press Tab"));
     EXPECT_FALSE(typed(*earlier, "press Tab"));
@@ -353,7 +407,7 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
     ASSERT_EQ(::kill(pid_t(programPid.value()), SIGTERM), 0);
     ASSERT_TRUE(corvella_->waitForEnd(20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") != std::string::npos; }, 10000))
-        << switcherKeys() << programLogs(*session_);
+        << switcherKeys() << logs();
     // And GNOME's own switcher has it again: Alt+Tab goes back to the front window. The shell
     // binds the key again once it has heard of the setting: until then a y typed after Alt+Tab
     // lands in the earlier window, and both are tried again.
@@ -452,8 +506,8 @@ TEST_P(WindowToolsGnomeX11Test, APinnedWindowsCopyStandsOnTheWindowItselfWithout
     };
 
     const TemporaryDirectory folder;
-    auto editor = session_->launch("gnome-text-editor", {folder.write("notes.txt", "").string()},
-                                   {{"GDK_BACKEND", "x11"}});
+    auto editor = ended(session_->launch("gnome-text-editor", {folder.write("notes.txt", "").string()},
+                                         {{"GDK_BACKEND", "x11"}}));
     std::optional<TopLevel> pinned;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -462,10 +516,10 @@ TEST_P(WindowToolsGnomeX11Test, APinnedWindowsCopyStandsOnTheWindowItselfWithout
         },
         30000))
         << "the editor did not show, or names no frame extents";
-    ASSERT_TRUE(pinFrontWindow("pinned a window of")) << programLogs(*session_);
+    ASSERT_TRUE(pinFrontWindow("pinned a window of")) << logs();
 
     // Another window in front: the copy shows over it.
-    const auto other = session_->openNativeWindow("Corvella other window", "com.example.Other");
+    const auto other = ended(session_->openNativeWindow("Corvella other window", "com.example.Other"));
     ASSERT_TRUE(other);
     pinned = editorWindow();
     ASSERT_TRUE(pinned);
@@ -488,7 +542,7 @@ TEST_P(WindowToolsGnomeX11Test, APinnedWindowsCopyStandsOnTheWindowItselfWithout
                            << pinned->frame.width() << "x" << pinned->frame.height() << ", itself at " << own.x()
                            << "," << own.y() << " " << own.width() << "x" << own.height() << "; "
                            << copies.size() << " windows of the program; see " << shot << "\n"
-                           << programLogs(*session_);
+                           << logs();
     corvella_->terminate();
     editor->terminate();
     other->process->terminate();

@@ -1,7 +1,9 @@
 // The clipboard history against a real X server: a private Xvfb started by this program, with
 // xclip copying and pasting as another application would. Skipped where Xvfb or xclip is missing
 // or the server does not start. Every wait is bounded.
+#include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Linux/LinuxPasteboard.h"
@@ -11,6 +13,7 @@
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/HermeticSession.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,6 +21,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +318,47 @@ private:
     Window window_ = 0;
     std::vector<KeySym> held_;
 };
+
+// The panel asks the desktop for the keyboard on the user's behalf. On X11 it also activates
+// itself through the toolkit (here, with no window manager, the toolkit sets the X focus). Under
+// Wayland the desktop would announce that activation ("Corvella is ready") instead of doing it:
+// there the request alone is made, and the focus stays where it was.
+TEST_F(ClipboardOnX11Test, ThePanelActivatesItselfThroughTheToolkitOnX11OnlyAndNotUnderWayland) {
+    Display* display = XOpenDisplay(server->name().c_str());
+    ASSERT_TRUE(display);
+    const auto focus = [&] {
+        Window focused = None;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        return focused;
+    };
+    for (const bool wayland : {false, true}) {
+        SCOPED_TRACE(wayland ? "Wayland" : "X11");
+        const test::ScopedEnvironment waylandDisplay("WAYLAND_DISPLAY", std::nullopt);
+        const test::ScopedEnvironment sessionType("XDG_SESSION_TYPE",
+                                                  std::string(wayland ? "wayland" : "x11"));
+        ClipboardPanelController panels(*store, simulated.windowServer);
+        panels.open();
+        ASSERT_TRUE(panels.isVisible());
+        const auto panelWindow = static_cast<Window>(panels.panel()->winId());
+        // Shown: the toolkit has seen its window mapped, and made any request it makes for it.
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return panels.panel()->windowHandle()->isExposed();
+        }));
+        if (wayland) {
+            QCoreApplication::processEvents();
+            EXPECT_NE(focus(), panelWindow);
+        } else {
+            EXPECT_TRUE(waitUntil([&] {
+                QCoreApplication::processEvents();
+                return focus() == panelWindow;
+            }));
+        }
+        panels.hide();
+    }
+    XCloseDisplay(display);
+}
 
 TEST(KeystrokesOnX11Test, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) {
     if (!server || server->name().empty())

@@ -320,10 +320,17 @@ TEST_F(SwitcherControllerTest, AKeyTheDesktopsOwnSwitcherHoldsIsTakenFromItAndAK
     EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
     EXPECT_EQ(watchdogs, 1);
 
-    // The window manager lets go of it: the next try makes the tap, and the shortcut stays off.
+    // A busy window manager reads the change late: the key is tried at each check meanwhile, the
+    // shortcut kept off and nothing said to be held elsewhere.
+    sim.mainQueue.advance(SwitcherController::checkInterval * (SwitcherController::freeingTries - 2));
+    EXPECT_FALSE(controller.hasTap());
+    EXPECT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_FALSE(controller.shortcutHeldElsewhere());
+    // It lets go of it: the next try makes the tap, and the shortcut stays off.
     keyboardTap.available = true;
     sim.mainQueue.advance(SwitcherController::checkInterval);
     EXPECT_TRUE(controller.hasTap());
+    EXPECT_TRUE(logged("switcher: listening to Alt+Tab"));
     EXPECT_TRUE(controller.systemCommandTabIsOff());
     EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
 }
@@ -332,7 +339,7 @@ TEST_F(SwitcherControllerTest, AKeyStillHeldAfterTheShortcutWasTakenGivesItBackA
     keyboardTap.available = false; // another program holds the key
     start();
     ASSERT_TRUE(controller.systemCommandTabIsOff());
-    sim.mainQueue.advance(SwitcherController::checkInterval);
+    sim.mainQueue.advance(SwitcherController::checkInterval * SwitcherController::freeingTries);
     EXPECT_FALSE(controller.hasTap());
     EXPECT_FALSE(controller.systemCommandTabIsOff());
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
@@ -370,7 +377,7 @@ TEST_F(SwitcherControllerTest, AShortcutHeldElsewhereIsPublishedAndLoggedWhileIt
     keyboardTap.available = false;
     start();
     EXPECT_FALSE(controller.shortcutHeldElsewhere()) << "not while the desktop's shortcut is being taken";
-    sim.mainQueue.advance(SwitcherController::checkInterval);
+    sim.mainQueue.advance(SwitcherController::checkInterval * SwitcherController::freeingTries);
     EXPECT_TRUE(controller.shortcutHeldElsewhere());
     EXPECT_TRUE(sim.log.contains(host::LogCategory::switcher, "holds Alt+Tab; the switcher stays off"));
     EXPECT_EQ(held.count(), 1);
