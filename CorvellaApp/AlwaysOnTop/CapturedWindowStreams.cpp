@@ -100,7 +100,8 @@ void CapturedWindowStreams::tick(StreamId id) {
         lane_, dependencies_.mainQueue, lifetime_,
         [&screenCapture, windowID, pixels](std::stop_token) {
             auto picture = screenCapture.captureWindow(windowID, [pixels](WindowSize) { return pixels; });
-            return picture ? windowPictureImage(*picture) : QImage();
+            // A pinned window's copy leaves see-through what the window's picture leaves so.
+            return picture ? windowPictureImage(*picture, PictureAlpha::kept) : QImage();
         },
         [this, id, windowID](QImage image) {
             State* const state = state_.get();

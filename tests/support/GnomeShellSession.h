@@ -87,7 +87,8 @@ public:
                                                  bool focused = true);
     // On Wayland, a native GTK 4 window titled `title`, maximized, from which a press and a move
     // anywhere drag `file` (as text/uri-list), as a file manager drags a file. Returned once it
-    // runs; the caller waits for it to show.
+    // is shown and has the focus (in front of the windows before it); nothing when it did not get
+    // there in time.
     std::shared_ptr<host::ChildProcess> openDragSource(const std::string& title,
                                                        const std::filesystem::path& file);
 

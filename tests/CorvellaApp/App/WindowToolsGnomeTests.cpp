@@ -218,8 +218,6 @@ TEST_P(WindowToolsGnomeTest, AFileDraggedFromANativeWindowToTheTopEdgeSummonsThe
     const fs::path pictures = picturesFolder();
     const TemporaryDirectory folder;
     const fs::path dragged = folder.write("report.txt", "a report");
-    const auto source = ended(session_->openDragSource("Corvella file source", dragged));
-    ASSERT_TRUE(source);
 
     ASSERT_NO_FATAL_FAILURE(launchProgram("corvella-window-tools-look")) << "see " << session_->logFile();
     // Anyone else is refused.
@@ -228,13 +226,19 @@ TEST_P(WindowToolsGnomeTest, AFileDraggedFromANativeWindowToTheTopEdgeSummonsThe
         QStringLiteral("com.morvantelsie.Corvella.Shell1"), QStringLiteral("GetWindows")));
     EXPECT_EQ(refused.errorName().toStdString(), "org.freedesktop.DBus.Error.AccessDenied");
     ASSERT_NO_FATAL_FAILURE(waitForLaunch());
+    // The file's window in front, over the window the program shows at its launch.
+    const ScopedEnvironment authority("XAUTHORITY", session_->xAuthority());
+    Display* display = XOpenDisplay(session_->xDisplay().c_str());
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return showsWindowNamed(display, DefaultRootWindow(display), "Corvella"); }, 20000))
+        << "the program's window did not show";
+    const auto source = ended(session_->openDragSource("Corvella file source", dragged));
+    ASSERT_TRUE(source);
 
     // Pushed against the middle of the screen's top edge, the drag brings the shelf.
     const int width = session_->screenWidth();
     ASSERT_TRUE(session_->drag(width / 2 - 300, 500, width / 2, 0, 30, false));
-    const ScopedEnvironment authority("XAUTHORITY", session_->xAuthority());
-    Display* display = XOpenDisplay(session_->xDisplay().c_str());
-    ASSERT_TRUE(display);
     const bool shelf = QTest::qWaitFor(
         [&] { return showsWindowNamed(display, DefaultRootWindow(display), "Drop Zone"); }, 20000);
     session_->screenshot(pictures / "wayland-shelf-from-native-drag.png");
