@@ -100,8 +100,7 @@ void CapturedWindowStreams::tick(StreamId id) {
         lane_, dependencies_.mainQueue, lifetime_,
         [&screenCapture, windowID, pixels](std::stop_token) {
             auto picture = screenCapture.captureWindow(windowID, [pixels](WindowSize) { return pixels; });
-            // A pinned window's copy leaves see-through what the window's picture leaves so.
-            return picture ? windowPictureImage(*picture, PictureAlpha::kept) : QImage();
+            return picture ? windowPictureImage(*picture) : QImage();
         },
         [this, id, windowID](QImage image) {
             State* const state = state_.get();

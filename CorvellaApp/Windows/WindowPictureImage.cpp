@@ -4,19 +4,17 @@
 
 namespace corvella {
 
-QImage windowPictureImage(const host::WindowPicture& picture, PictureAlpha alpha) {
+QImage windowPictureImage(const host::WindowPicture& picture) {
     if (picture.width < 1 || picture.height < 1 ||
         picture.bgra.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return {};
-    const bool kept = alpha == PictureAlpha::kept;
-    QImage image(picture.width, picture.height, kept ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
     for (int row = 0; row < picture.height; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         std::memcpy(line, picture.bgra.data() + std::size_t(row) * std::size_t(picture.width) * 4,
                     std::size_t(picture.width) * 4);
-        if (!kept)
-            for (int column = 0; column < picture.width; ++column)
-                line[column] |= 0xFF000000u;
+        for (int column = 0; column < picture.width; ++column)
+            line[column] |= 0xFF000000u;
     }
     return image;
 }

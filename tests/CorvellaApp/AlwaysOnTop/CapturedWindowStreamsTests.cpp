@@ -1,5 +1,4 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
-#include "CorvellaApp/Windows/WindowPictureImage.h"
 #include "tests/support/HeldLane.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -68,22 +67,6 @@ TEST_F(CapturedWindowStreamsTest, FramesComeAtMostThirtyTimesASecondAtTheAskedSi
     sim.mainQueue.advance(0.5);
     EXPECT_EQ(frames.size(), 3u);
     EXPECT_EQ(streams.streamCount(), 0u);
-}
-
-// A copy's frames keep the picture's alpha: the corners outside a window's rounding, see-through
-// in its picture, are not drawn black on the copy. Elsewhere (the switcher's tiles) a picture stays
-// opaque whatever its fourth byte holds.
-TEST_F(CapturedWindowStreamsTest, FramesKeepWhatThePictureLeavesSeeThrough) {
-    // Window 7's picture holds 7 in every byte: a nearly see-through grey.
-    std::vector<QImage> pictures;
-    streams.start(
-        7, {4, 3}, {.frame = [&](const QImage& picture) { pictures.push_back(picture); }, .stoppedWithError = {}},
-        [](std::optional<WindowStreams::StreamId>) {});
-    sim.mainQueue.advance(0.05);
-    ASSERT_FALSE(pictures.empty());
-    EXPECT_TRUE(pictures.front().hasAlphaChannel());
-    EXPECT_EQ(qAlpha(pictures.front().pixel(0, 0)), 7);
-    EXPECT_EQ(qAlpha(windowPictureImage(host::WindowPicture{1, 1, {7, 7, 7, 7}}).pixel(0, 0)), 255);
 }
 
 TEST_F(CapturedWindowStreamsTest, ANewPictureWaitsForTheLastOne) {
