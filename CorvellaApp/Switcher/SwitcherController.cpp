@@ -111,8 +111,8 @@ void SwitcherController::reconcile() {
         if (!tap_ && commandTab && !secureInput_ && !keyHeldElsewhere_ && !freeingKey_ &&
             !systemCommandTabIsOff_ && dependencies_.symbolicHotKeys.canSetEnabled()) {
             // The desktop's own app switcher may be what holds the key (its window manager grabs
-            // the shortcuts it serves): take the shortcut from it, and try the tap once more when
-            // the window manager has had time to let go of the key.
+            // the shortcuts it serves): take the shortcut from it, and try the tap again at the
+            // next checks, until the window manager has let go of the key.
             freeingKey_ = true;
             freeingTriesMade_ = 0;
             wantsSystemCommandTabOff_ = true;
