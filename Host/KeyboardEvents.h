@@ -42,6 +42,11 @@ public:
         return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
                                        "the keyboard cannot be given to a window here"};
     }
+    // True where a window of this program that activates itself through the toolkit, with no
+    // input of the program's own just before (a panel opened by a global shortcut), is not given
+    // the keyboard but announced by the desktop as wanting attention (the program is an X client
+    // of a Wayland desktop): there a window of ours takes the keyboard through `giveKeyboardTo`.
+    virtual bool announcesToolkitActivation() const { return false; }
 };
 
 } // namespace corvella::host

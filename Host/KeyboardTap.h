@@ -62,6 +62,12 @@ public:
     virtual void remove(TapId tap) = 0;
     // While on, every key event of the session reaches the tap, not only its trigger.
     virtual void setCapturesAllKeys(TapId tap, bool on) = 0;
+    // Called on the main thread with the point (on the desktop, top-left origin, in the toolkit's
+    // pixels) of each press of the pointer's button that a capture of every key takes from the
+    // desktop with the keys (GNOME Shell's modal grab holds the pointer too): the press reaches no
+    // window, this program's included. Where a capture leaves the pointer alone it is never called.
+    using ClickCallback = std::function<void(int x, int y)>;
+    virtual void setCapturedClickHandler(TapId, ClickCallback) {}
 
     // The modifier flags held now, over every keyboard of the session.
     virtual std::uint64_t modifierFlags() = 0;

@@ -83,8 +83,9 @@ bool isFinite(const WindowRect& frame) {
            std::isfinite(frame.height);
 }
 
-// The front window of process `pid` on screen: the first window of its own at the normal level in
-// the window list, front to back.
+// The front window of process `pid` on screen: the first window of its own in the window list, front
+// to back, at the normal level or kept above the others (a window pinned where the window manager
+// keeps it above is in the layer above, and must still be found to be unpinned).
 std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::WindowServer& windowServer,
                                                                        std::int32_t pid) {
     const auto answer = windowServer.windowList(
@@ -94,8 +95,10 @@ std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::Win
         return std::nullopt;
     for (const PropertyValue& window : *windows) {
         const auto* description = window.dictionary();
-        if (!description || integer(*description, WindowProperty::ownerPid) != pid ||
-            integer(*description, WindowProperty::layer).value_or(-1) != 0)
+        if (!description || integer(*description, WindowProperty::ownerPid) != pid)
+            continue;
+        if (const auto layer = integer(*description, WindowProperty::layer);
+            !layer || (*layer != 0 && *layer != WindowProperty::keptAboveLayer))
             continue;
         const auto id = integer(*description, WindowProperty::number);
         if (!id || *id <= 0 || *id > std::int64_t(UINT32_MAX))
@@ -260,9 +263,21 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
 }
 
 void AlwaysOnTopController::explainWithoutWindows() {
-    // A window list, even an empty one, means windows can be found: nothing was in front.
-    if (windows_.windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0))
+    // A window list, even an empty one, means windows can be found: nothing was in front that can
+    // be pinned or unpinned. The log says which application was in front.
+    if (windows_.windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0)) {
+        const auto front = windows_.workspace.frontmostApplication();
+        if (!front)
+            windows_.log.info(host::LogCategory::alwaysOnTop, "pin: no application in front");
+        else if (front->processIdentifier == dependencies_.ownPid)
+            windows_.log.info(host::LogCategory::alwaysOnTop, "pin: Corvella itself is in front");
+        else
+            windows_.log.error(host::LogCategory::alwaysOnTop,
+                               "pin: no window of " + front->bundleIdentifier.value_or("?") + " (process " +
+                                   std::to_string(front->processIdentifier) +
+                                   ") was found in front to pin or unpin");
         return;
+    }
     const Permissions& permissions = windows_.permissions;
     const bool desktopForbids = !permissions.accessibility() && !permissions.userCanGrant();
     windows_.log.error(host::LogCategory::alwaysOnTop,

@@ -14,7 +14,8 @@ MirrorPanel::MirrorPanel(std::function<void()> onClick, QWidget* parent)
     setObjectName(QStringLiteral("windowMirror"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The corners outside a window's rounding are see-through in its picture, as on screen.
+    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -25,16 +26,26 @@ void MirrorPanel::setPicture(QImage picture) {
 
 void MirrorPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (picture_.isNull())
+    if (picture_.isNull()) {
         painter.fillRect(rect(), palette().window());
-    else
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(rect(), picture_);
-    const QRect badge(width() - badgeInset - badgeSize, badgeInset, badgeSize, badgeSize);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    const QRect badge = badgeRect(size());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().highlight());
     painter.drawEllipse(badge);
     symbolIcon("pin.circle.fill", QPalette::HighlightedText).paint(&painter, badge.adjusted(3, 3, -3, -3));
+}
+
+QRect MirrorPanel::badgeRect(QSize panel) {
+    // The bottom-right corner: the top edge is the window's title bar, whose buttons (close first
+    // of all) the badge must leave free, at whichever side the desktop puts them.
+    return {panel.width() - badgeInset - badgeSize, panel.height() - badgeInset - badgeSize, badgeSize,
+            badgeSize};
 }
 
 void MirrorPanel::mousePressEvent(QMouseEvent* event) {

@@ -9,8 +9,9 @@ namespace corvella {
 
 // The floating window of a pinned window's copy: frameless, kept above the other windows (on X11
 // through the window manager's "above" state), never taking the focus and left out of the
-// taskbar and the window cycle. It draws the latest picture stretched over itself, with a pin badge
-// 8 points inside its top-right corner; a click anywhere on it calls `onClick`.
+// taskbar and the window cycle. It draws the latest picture stretched over itself (its see-through
+// parts stay so), with a pin badge 8 points inside its bottom-right corner, clear of the title
+// bar's buttons; a click anywhere on it calls `onClick`.
 class MirrorPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     // The picture drawn; the last one stays until a new one comes.
     void setPicture(QImage picture);
     const QImage& picture() const { return picture_; }
+    // Where the badge stands on a panel of `panel`'s size.
+    static QRect badgeRect(QSize panel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

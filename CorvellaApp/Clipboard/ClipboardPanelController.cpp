@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "Host/Host.h"
 
@@ -50,14 +51,29 @@ void ClipboardPanelController::open() {
         screen = QGuiApplication::primaryScreen();
     const QRectF visible = screen ? QRectF(screen->availableGeometry()) : QRectF();
     panel->move(placement(pointer, visible).toPoint());
+    // A click on the empty desktop takes the keyboard from no window: the catcher below every
+    // window tells of it.
+    if (windowServer_.composesSeeThroughWindows()) {
+        if (!desktopClickCatcher_)
+            desktopClickCatcher_ = std::make_unique<DesktopClickCatcher>(lifetime_.guard([this] { hide(); }));
+        desktopClickCatcher_->cover();
+    }
     panel->show();
     panel->raise();
-    panel->activateWindow();
+    host::KeyboardEvents& keyboard = store_.keyboardEvents();
+    // Where the desktop announces the toolkit's activation instead of doing it (under Wayland,
+    // "Corvella is ready"), the request below alone gives the panel the keyboard; the toolkit's is
+    // kept for when that request cannot be made.
+    const bool announced = keyboard.announcesToolkitActivation();
+    if (!announced)
+        panel->activateWindow();
     // Asked for as the user's own request too: opened by a global shortcut, the program has no
     // recent input of its own, and a window manager that prevents focus stealing (GNOME's) would
     // otherwise show the panel without the keyboard, where neither Escape nor a click elsewhere
     // reaches it.
-    (void)store_.keyboardEvents().giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    const Done<std::error_code> given = keyboard.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    if (announced && !given)
+        panel->activateWindow();
 }
 
 void ClipboardPanelController::hide() {
@@ -70,6 +86,8 @@ void ClipboardPanelController::hidePanel(bool giveFocusBack) {
     KeyboardReturn keyboardReturn = keyboardReturn_.take();
     if (panel_)
         panel_->hide();
+    if (desktopClickCatcher_)
+        desktopClickCatcher_->hide();
     if (wasVisible && giveFocusBack)
         keyboardReturn.giveBack();
 }

@@ -9,12 +9,14 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace corvella {
 
 class ClipboardListView;
 class ClipboardStore;
+class DesktopClickCatcher;
 class MenuBarPanel;
 
 namespace host {
@@ -24,9 +26,10 @@ class WindowServer;
 // The floating clipboard panel: the history list in a small panel beside the pointer, so an item
 // can be picked without leaving the application in front. The panel is made on the first opening
 // and only hidden afterwards, so the list keeps its search, selection and confirmation. It hides
-// on Esc, when it loses the keyboard, and after a choice; except when it lost the keyboard to
-// another window, the window that had the keyboard before it opened is given it back, so that a
-// paste goes there. Main thread only.
+// on Esc, when it loses the keyboard, after a choice, and, as the menu bar panel, on a click on the
+// empty desktop (which takes the keyboard from no window; caught where see-through windows are
+// drawn); except when it lost the keyboard to another window, the window that had the keyboard
+// before it opened is given it back, so that a paste goes there. Main thread only.
 class ClipboardPanelController : public QObject {
     Q_OBJECT
 
@@ -48,6 +51,8 @@ public:
     bool isVisible() const;
     MenuBarPanel* panel() const { return panel_; }
     ClipboardListView* listView() const { return list_; }
+    // The catcher of clicks on the empty desktop, once an opening made it.
+    DesktopClickCatcher* desktopClickCatcher() const { return desktopClickCatcher_.get(); }
 
     // Where the panel's top-left corner goes, in screen coordinates with y downwards: its top edge
     // 12 points below the pointer and its left edge 24 points left of it, kept 8 points inside the
@@ -64,6 +69,7 @@ private:
     ClipboardStore& store_;
     host::WindowServer& windowServer_;
     MenuBarPanel* panel_ = nullptr;
+    std::unique_ptr<DesktopClickCatcher> desktopClickCatcher_;
     ClipboardListView* list_ = nullptr;
     KeyboardReturn keyboardReturn_;
     // The panel's callbacks do nothing once this controller is gone.

@@ -110,8 +110,11 @@ void DropZoneController::trackSettings() {
     const bool wanted = settings.dropZoneShake || settings.dropZoneTopEdge;
     if (wanted && !monitor_.isActive()) {
         monitor_ = dragMonitor_.monitorLeftMouse([this](const host::GlobalMouseEvent& event) { handle(event); });
+        info(monitor_.isActive() ? "watching drags to summon the shelf"
+                                 : "drags cannot be watched here; the shelf comes only when asked for");
     } else if (!wanted && monitor_.isActive()) {
         monitor_.reset();
+        info("no longer watching drags");
     }
 }
 

@@ -111,15 +111,21 @@ void SwitcherController::reconcile() {
         if (!tap_ && commandTab && !secureInput_ && !keyHeldElsewhere_ && !freeingKey_ &&
             !systemCommandTabIsOff_ && dependencies_.symbolicHotKeys.canSetEnabled()) {
             // The desktop's own app switcher may be what holds the key (its window manager grabs
-            // the shortcuts it serves): take the shortcut from it, and try the tap once more when
-            // the window manager has had time to let go of the key.
+            // the shortcuts it serves): take the shortcut from it, and try the tap again at the
+            // next checks, until the window manager has let go of the key.
             freeingKey_ = true;
+            freeingTriesMade_ = 0;
             wantsSystemCommandTabOff_ = true;
             applySystemCommandTab();
-            later(checkInterval, [this] { reconcile(); });
+            tryFreedKeyLater();
             return;
         }
-        // Still held after that: another program holds it, and the shortcut goes back.
+        // Still held: tried again while the window manager may not have read the change yet;
+        // after that another program holds it, and the shortcut goes back.
+        if (freeingKey_ && !tap_ && commandTab && !secureInput_ && ++freeingTriesMade_ < freeingTries) {
+            tryFreedKeyLater();
+            return;
+        }
         if (freeingKey_ && !tap_)
             keyHeldElsewhere_ = true;
         freeingKey_ = false;
@@ -128,6 +134,13 @@ void SwitcherController::reconcile() {
     }
     wantsSystemCommandTabOff_ = wantsOff;
     applySystemCommandTab();
+}
+
+void SwitcherController::tryFreedKeyLater() {
+    later(checkInterval, [this, attempt = ++freeingTry_] {
+        if (attempt == freeingTry_ && freeingKey_)
+            reconcile();
+    });
 }
 
 void SwitcherController::applySystemCommandTab() {
@@ -189,6 +202,23 @@ void SwitcherController::installTap() {
         Tap::keyEventsMask, trigger,
         [this](Type type, std::int64_t keyCode, std::uint64_t flags) { return handle(type, keyCode, flags); });
     tapTrigger_ = trigger;
+    if (tap_) {
+        dependencies_.keyboardTap.setCapturedClickHandler(*tap_, [this](int x, int y) { clickedAt(x, y); });
+        windows_.log.info(host::LogCategory::switcher,
+                          std::string("switcher: listening to ") +
+                              (trigger.modifier == Tap::commandFlag ? "Alt+Tab" : "Super+Tab"));
+    }
+}
+
+void SwitcherController::clickedAt(int x, int y) {
+    if (!isActive_ || !panel_)
+        return;
+    const std::optional<int> position = panel_->tileAt(x, y);
+    if (!position)
+        return;
+    selection_.select(*position);
+    dependencies_.state.setSelectedIndex(selection_.index);
+    commit();
 }
 
 void SwitcherController::removeTap() {
@@ -360,7 +390,11 @@ void SwitcherController::commit() {
     windows_.log.info(host::LogCategory::switcher, "switcher: focus tile " +
                                                        std::to_string(selection_.index) + " of " +
                                                        std::to_string(items.size()));
-    later(0, [this, item] { dependencies_.focus(item); });
+    later(0, [this, item, position = selection_.index] {
+        dependencies_.focus(item);
+        windows_.log.info(host::LogCategory::switcher, "switcher: brought tile " + std::to_string(position) +
+                                                           " to the front");
+    });
 }
 
 void SwitcherController::checkSecureInput() {

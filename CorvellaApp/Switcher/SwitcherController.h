@@ -52,6 +52,10 @@ public:
     static constexpr double panelDelay = 0.12;
     // Secure keyboard entry and the system's shortcuts are checked this often while they matter.
     static constexpr double checkInterval = 0.5;
+    // A window manager lets go of a shortcut taken from its own switcher once it has read the
+    // change, which a busy desktop does late: the key is tried at this many checks before it
+    // counts as held elsewhere.
+    static constexpr int freeingTries = 10;
     // Thumbnails of an activated application's windows are taken this long after the switch.
     static constexpr double warmUpDelay = 0.6;
 
@@ -62,6 +66,9 @@ public:
         // Sizes the panel for the current tiles, centres it on the screen under the pointer, shows it.
         virtual void show() = 0;
         virtual void hide() = 0;
+        // The position of the tile at `point` on the desktop (top-left origin, the toolkit's
+        // pixels); absent off the tiles or while hidden.
+        virtual std::optional<int> tileAt(int, int) const { return std::nullopt; }
     };
     // Makes the panel; a tile click calls `onPick` with the tile's position.
     using PanelFactory = std::function<std::unique_ptr<Panel>(std::function<void(int)> onPick)>;
@@ -118,6 +125,11 @@ private:
     void begin(bool backwards);
     void commit();
     void close();
+    // Tries the freed key again at the next check.
+    void tryFreedKeyLater();
+    // A press of the pointer the keyboard's capture took from the desktop during a switch: a tile
+    // there is picked as a click on it would pick it.
+    void clickedAt(int x, int y);
     void setActive(bool active);
     void setShortcutHeldElsewhere(bool held);
     void moveSelection(bool forward);
@@ -144,8 +156,11 @@ private:
     bool systemCommandTabPending_ = false;
     bool secureInput_ = false;
     // The system's shortcut was taken to free the key for a tap that could not be made; the tap
-    // is tried once more.
+    // is tried again at the next checks.
     bool freeingKey_ = false;
+    // The tries made since, and the number of the one scheduled last (an earlier one is dropped).
+    int freeingTriesMade_ = 0;
+    std::uint64_t freeingTry_ = 0;
     // The key stayed held after that: not tried again until the settings or the permission change.
     bool keyHeldElsewhere_ = false;
     bool shortcutHeldElsewhere_ = false;

@@ -111,6 +111,18 @@ void SwitcherPanel::updatePictures() {
     }
 }
 
+std::optional<int> SwitcherPanel::tileAt(int x, int y) const {
+    if (!isVisible())
+        return std::nullopt;
+    for (std::size_t position = 0; position < tiles_.size(); ++position) {
+        const SwitcherTile* tile = tiles_[position];
+        if (tile->isVisible() && tile->rect().contains(tile->mapFromGlobal(QPoint(x, y))) &&
+            rect().contains(mapFromGlobal(QPoint(x, y))))
+            return int(position);
+    }
+    return std::nullopt;
+}
+
 void SwitcherPanel::show() {
     const QList<QScreen*> screens = QGuiApplication::screens();
     std::vector<WindowRect> frames;

@@ -31,6 +31,7 @@ public:
     // (else the primary screen) and shows it; stays hidden without a screen.
     void show() override;
     void hide() override { QWidget::hide(); }
+    std::optional<int> tileAt(int x, int y) const override;
 
     const std::vector<SwitcherTile*>& tiles() const { return tiles_; }
 

@@ -19,4 +19,8 @@ inline constexpr const char* boundsY = "Y";
 inline constexpr const char* boundsWidth = "Width";
 inline constexpr const char* boundsHeight = "Height";
 
+// The layer of a window kept above the others: the floating one. A window the window manager keeps
+// above on the program's request (or the user's) is an ordinary window all the same.
+inline constexpr long long keptAboveLayer = 3;
+
 } // namespace corvella::WindowProperty

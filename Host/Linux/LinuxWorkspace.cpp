@@ -556,7 +556,18 @@ LinuxWorkspace::entryByArguments(const std::vector<std::string>& ids, const std:
 
 std::optional<LinuxWorkspace::DesktopEntry>
 LinuxWorkspace::windowClassEntry(const std::vector<LinuxWorkspaceFiles::WindowClass>& classes) const {
-    // The class against StartupWMClass first, then the class or the instance against the ids.
+    // The entry the desktop matched the window to, where it tells: it knows what no name says (GNOME
+    // Terminal's windows under Wayland are "gnome-terminal-server" by their app id, and its
+    // StartupWMClass names its X11 class). Then the class against StartupWMClass, then the class or
+    // the instance against the ids.
+    for (const auto& names : classes) {
+        std::string_view id = names.desktopId;
+        if (!id.ends_with(desktopSuffix))
+            continue;
+        id.remove_suffix(desktopSuffix.size());
+        if (const auto found = entries_.find(std::string(id)); found != entries_.end() && !found->second.id.empty())
+            return found->second;
+    }
     for (const auto& names : classes)
         for (const auto& [id, entry] : entries_)
             if (!entry.id.empty() && !entry.startupWMClass.empty() && entry.startupWMClass == names.className)
@@ -610,7 +621,7 @@ LinuxWorkspace::WindowOwnersNow LinuxWorkspace::windowOwnersNow() const {
         for (const LinuxEwmhWindows::Owner& owner : *found)
             // A desktop background or a panel is the desktop's own shell, not an application.
             if (!owner.isDesktopElement)
-                owners[owner.pid].push_back({owner.instanceName, owner.className});
+                owners[owner.pid].push_back({owner.instanceName, owner.className, owner.desktopId});
     return owners;
 }
 

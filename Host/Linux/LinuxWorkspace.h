@@ -27,10 +27,13 @@ class LinuxProcessExits;
 
 // Where the Linux workspace looks; tests point it at folders of their own.
 struct LinuxWorkspaceFiles {
-    // The WM_CLASS names of one window: its instance and its class.
+    // The WM_CLASS names of one window: its instance and its class (under Wayland, its app id for
+    // both), and the desktop entry the desktop itself matched it to, where it tells (GNOME Shell's
+    // window tracker, through Corvella's extension: "org.gnome.Terminal.desktop"); empty elsewhere.
     struct WindowClass {
         std::string instanceName;
         std::string className;
+        std::string desktopId = {};
     };
     // The processes that own a window on this display, each with the classes of its windows.
     using WindowOwners = std::function<std::map<std::int64_t, std::vector<WindowClass>>()>;

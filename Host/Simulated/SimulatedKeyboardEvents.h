@@ -23,13 +23,21 @@ public:
     PasteKey pasteKeyOfFocusedWindow() const override { return focusedPasteKey; }
     std::optional<std::uint64_t> focusedWindow() const override { return focused; }
     Done<std::error_code> giveKeyboardTo(std::uint64_t window) override {
+        if (!givesKeyboard)
+            return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                           "the keyboard cannot be given to a window here"};
         keyboardGivenTo.push_back(window);
         focused = window;
         return done;
     }
+    bool announcesToolkitActivation() const override { return announcesActivation; }
 
     bool available = true;
     bool onlyX11Windows = false;
+    // Whether the keyboard can be given to a window, and whether the toolkit's own activation is
+    // announced instead of done (as under Wayland), as a test sets them.
+    bool givesKeyboard = true;
+    bool announcesActivation = false;
     // How many paste keystrokes were sent, and which.
     int pastes = 0;
     std::vector<PasteKey> pasteKeys;

@@ -28,6 +28,21 @@ void SimulatedKeyboardTap::setCapturesAllKeys(TapId tap, bool on) {
         found->second.capturesAll = on;
 }
 
+void SimulatedKeyboardTap::setCapturedClickHandler(TapId tap, ClickCallback callback) {
+    if (const auto found = taps_.find(tap); found != taps_.end())
+        found->second.clicked = std::move(callback);
+}
+
+bool SimulatedKeyboardTap::capturedClick(int x, int y) {
+    std::vector<ClickCallback> handlers;
+    for (const auto& [id, tap] : taps_)
+        if (tap.capturesAll && tap.clicked)
+            handlers.push_back(tap.clicked);
+    for (const ClickCallback& handler : handlers)
+        handler(x, y);
+    return !handlers.empty();
+}
+
 bool SimulatedKeyboardTap::isEnabled(TapId tap) const {
     const auto found = taps_.find(tap);
     return found != taps_.end() && found->second.enabled;

@@ -15,6 +15,7 @@ public:
     void setEnabled(TapId tap, bool enabled) override;
     void remove(TapId tap) override;
     void setCapturesAllKeys(TapId tap, bool on) override;
+    void setCapturedClickHandler(TapId tap, ClickCallback callback) override;
     std::uint64_t modifierFlags() override { return flags; }
     bool isSecureInputEnabled() override { return secureInput; }
     bool hasSecureInput() const override { return secureInputExists; }
@@ -31,6 +32,9 @@ public:
     }
     // Turns the tap off as the system does when a callback took too long, and tells it so.
     void disableByTimeout(TapId tap);
+    // A press of the pointer at (x, y) that a capture of every key took (as GNOME Shell's grab
+    // does): told to the taps capturing every key; false when none captures.
+    bool capturedClick(int x, int y);
 
     int installedTaps() const { return static_cast<int>(taps_.size()); }
     bool isEnabled(TapId tap) const;
@@ -51,6 +55,7 @@ private:
         Callback callback;
         bool enabled = true;
         bool capturesAll = false;
+        ClickCallback clicked = {};
     };
     std::map<TapId, Tap> taps_;
     TapId next_ = 1;

@@ -27,8 +27,9 @@ const PASTE_KEYS = {
     'shift+insert': [KEY_LEFTSHIFT, KEY_INSERT],
 };
 const KEY_STEP_MS = 15;
-// How often the pointer is told while a drag lasts.
-const DRAG_MOTION_MS = 50;
+// How often the pointer is told while a drag lasts: often enough that a brisk shake's reversals
+// (strokes of 120 to 180 ms) are each seen near their turning points.
+const DRAG_MOTION_MS = 20;
 // The largest picture side asked for.
 const MAX_PICTURE_SIDE = 4096;
 // Where the switcher's shortcut works: on the desktop and in the overview, as the shell's own.
@@ -85,6 +86,7 @@ const INTERFACE_XML = `<node>
     <signal name="SwitcherKey">
       <arg type="u" name="keycode"/><arg type="u" name="modifiers"/><arg type="b" name="pressed"/>
     </signal>
+    <signal name="SwitcherClick"><arg type="i" name="x"/><arg type="i" name="y"/></signal>
   </interface>
 </node>`;
 
@@ -519,12 +521,18 @@ class WindowToolsService {
     }
 
     // A modal grab on an invisible actor of the shell's own: every key comes to it, none to an
-    // application or to the shell's bindings. False when the keyboard could not be taken (a
-    // screen shield or another modal dialog holds it).
+    // application or to the shell's bindings. The grab takes the pointer too, so a press of its
+    // button is told as a point (the program's switcher picks the tile there) and reaches no
+    // window. False when the keyboard could not be taken (a screen shield or another modal dialog
+    // holds it).
     _beginSwitch() {
         if (this._switchGrab)
             return true;
-        const catcher = new St.Widget({reactive: true, can_focus: true, width: 1, height: 1, opacity: 0});
+        // Over the whole stage, on top, drawing nothing: a press anywhere lands on it, whichever
+        // actor would have had it.
+        const catcher = new St.Widget({
+            reactive: true, can_focus: true, x: 0, y: 0, width: global.stage.width, height: global.stage.height,
+        });
         Main.uiGroup.add_child(catcher);
         const grab = Main.pushModal(catcher, {actionMode: Shell.ActionMode.POPUP});
         if ((grab.get_seat_state() & Clutter.GrabState.KEYBOARD) === 0) {
@@ -538,6 +546,12 @@ class WindowToolsService {
         };
         catcher.connect('key-press-event', tell(true));
         catcher.connect('key-release-event', tell(false));
+        catcher.connect('button-press-event', (_actor, event) => {
+            const [x, y] = event.get_coords();
+            this._emit('SwitcherClick', new GLib.Variant('(ii)', [Math.round(x), Math.round(y)]));
+            return Clutter.EVENT_STOP;
+        });
+        catcher.connect('button-release-event', () => Clutter.EVENT_STOP);
         this._switchCatcher = catcher;
         this._switchGrab = grab;
         return true;

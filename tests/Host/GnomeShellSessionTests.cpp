@@ -124,8 +124,8 @@ TEST_P(GnomeShellSessionTest, NativeWindowTakesTheFocusAndReceivesKeysAndClicks)
     ASSERT_TRUE(session_->pressKeys({"Shift_L", "Control_L", "a"}));
     ASSERT_TRUE(session_->pressKeys({"b"}));
     const std::vector<std::string> expected = {
-        "focused",           "press Shift_L",   "press Control_L", "press A",   "release A",
-        "release Control_L", "release Shift_L", "press b",         "release b",
+        "shown",     "focused",           "press Shift_L",   "press Control_L", "press A",
+        "release A", "release Control_L", "release Shift_L", "press b",         "release b",
     };
     EXPECT_TRUE(waitFor([&] { return linesOf(window->keyLog).size() >= expected.size(); }, 10000, 100))
         << host::KernelFile::read(window->keyLog).value_or("");

@@ -4,6 +4,7 @@
 // the program's name alone; and the module build checked by gjs's own module loader.
 #include "CorvellaCore/Domain/WindowProperties.h"
 #include "Host/Linux/Files/KernelFile.h"
+#include "Host/Linux/LinuxWorkspace.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Shell/GnomeShellExtension.h"
 #include "Host/Linux/Shell/GnomeShellKeyboardTap.h"
@@ -447,11 +448,21 @@ TEST_P(GnomeShellWindowToolsTest, TheSwitchersKeysComeThroughTheShell) {
             return seen({Tap::EventType::keyDown, Tap::rightArrowKey, Tap::commandFlag});
         },
         5000, 20));
+    // The grab takes the pointer too: a press is told with its point, and reaches no window.
+    std::vector<std::pair<int, int>> clicks;
+    tap.setCapturedClickHandler(*id, [&](int x, int y) { clicks.emplace_back(x, y); });
+    ASSERT_TRUE(session_->click(300, 400));
+    EXPECT_TRUE(waitFor([&] { return !clicks.empty(); }, 5000, 20));
+    if (!clicks.empty()) {
+        EXPECT_NEAR(clicks.front().first, 300, 1);
+        EXPECT_NEAR(clicks.front().second, 400, 1);
+    }
     ASSERT_TRUE(session_->sendKey("Alt_L", false));
     EXPECT_TRUE(waitFor([&] { return seen({Tap::EventType::flagsChanged, 0, 0}); }, 5000, 20));
     tap.setCapturesAllKeys(*id, false);
     EXPECT_FALSE(typed("press Tab"));
     EXPECT_FALSE(typed("press Right"));
+    EXPECT_FALSE(typed("click 1"));
     // Let go: keys reach the window again.
     ASSERT_TRUE(session_->pressKeys({"Left"}));
     EXPECT_TRUE(waitFor([&] { return typed("press Left"); }, 5000, 20));
@@ -462,6 +473,71 @@ TEST_P(GnomeShellWindowToolsTest, TheSwitchersKeysComeThroughTheShell) {
     EXPECT_TRUE(waitFor([&] { return !tap.install(Tap::keyEventsMask, altTab, record); }, 5000, 100))
         << "the desktop's switcher did not get Alt+Tab back";
     window->process->terminate();
+}
+
+// GNOME Terminal's windows are drawn by gnome-terminal-server, which the session bus starts for
+// the launcher: a process whose program no desktop entry runs, whose windows' app id under Wayland
+// is its program's name ("gnome-terminal-server", not its entry's StartupWMClass "Gnome-terminal",
+// which names its X11 class), started by no launcher. The shell itself matches the window to its
+// entry: that match makes it GNOME Terminal's, a running application, in the window list under its
+// own process.
+TEST_P(GnomeShellWindowToolsTest, GnomeTerminalsWindowIsGnomeTerminalsThroughTheShellsOwnMatch) {
+    if (!fs::exists("/usr/bin/gnome-terminal") ||
+        !fs::exists("/usr/share/applications/org.gnome.Terminal.desktop"))
+        GTEST_SKIP() << "GNOME Terminal is not installed";
+    Connection program(*session_, "corvella-test-program");
+    Tools tools(host::BusOnDemand(program.bus()));
+    ASSERT_TRUE(waitFor([&] { return tools.claimProgramName(); }, 5000, 50));
+    ASSERT_TRUE(waitFor([&] { return tools.windows().ok(); }, 5000, 50));
+
+    const auto launcher = session_->launch("gnome-terminal", {"--", "sleep", "600"});
+    ASSERT_TRUE(launcher);
+    std::optional<Tools::Window> terminal;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto listed = tools.windows();
+            if (!listed)
+                return false;
+            for (const auto& window : listed->windows)
+                if (window.appId == "org.gnome.Terminal.desktop")
+                    terminal = window;
+            return terminal.has_value();
+        },
+        30000, 100))
+        << "no window of GNOME Terminal; see " << session_->logFile();
+    EXPECT_TRUE(terminal->native);
+    EXPECT_NE(host::KernelFile::read("/proc/" + std::to_string(terminal->pid) + "/cmdline")
+                  .value_or("")
+                  .find("gnome-terminal-server"),
+              std::string::npos);
+
+    host::GnomeShellExtensionSetup running(host::GnomeShellExtension::State::running);
+    const host::GnomeShellWindows shell(running, tools);
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {session_->home() / ".local/share/applications", "/usr/share/applications"};
+    files.currentDesktop = "GNOME";
+    files.display = session_->xDisplay();
+    files.waylandDisplay = session_->waylandDisplay();
+    host::LinuxWorkspace workspace(files, {}, program.bus(), {}, shell);
+    const auto application = workspace.application(terminal->pid);
+    ASSERT_TRUE(application) << "the window's wm class: " << terminal->wmClass;
+    EXPECT_EQ(application->bundleIdentifier, std::optional<std::string>("org.gnome.Terminal"));
+    const auto all = workspace.runningApplications();
+    EXPECT_TRUE(std::ranges::any_of(all, [&](const host::RunningApplication& app) {
+        return app.processIdentifier == terminal->pid &&
+               app.bundleIdentifier == std::optional<std::string>("org.gnome.Terminal");
+    }));
+
+    host::LinuxWindowServer windowServer(shell);
+    const auto list = windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(std::ranges::any_of(*list->array(), [&](const PropertyValue& entry) {
+        const auto* description = entry.dictionary();
+        return description &&
+               description->at(WindowProperty::number).integerValue() == std::int64_t(terminal->id) &&
+               description->at(WindowProperty::ownerPid).integerValue() == terminal->pid;
+    }));
+    ::kill(pid_t(terminal->pid), SIGTERM);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellWindowToolsTest, ::testing::Values(Kind::wayland), kindTestName);

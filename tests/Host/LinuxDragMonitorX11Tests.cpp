@@ -10,6 +10,8 @@
 
 #include "tests/support/XDragSource.h"
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -76,6 +78,53 @@ TEST(LinuxDragMonitorOnX11Test, ReportsTheLeftButtonEverywhereWhileWatched) {
     source.release();
     QTest::qWait(200);
     EXPECT_TRUE(events.empty());
+}
+
+// A pointer that moves by absolute positions (a tablet, a touch screen, a virtual machine's pointer)
+// may move with no raw motion at all, as a warp of the pointer does: while the button is held the
+// watch follows the pointer's position, and tells each move as a drag, in time order. Once the
+// button is let go a move tells nothing.
+TEST(LinuxDragMonitorOnX11Test, APointerMovedWithoutRawMotionIsFollowedWhileTheButtonIsHeld) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XDragSource source(server.name());
+    ASSERT_TRUE(source.ok());
+    Display* warper = XOpenDisplay(server.name().c_str());
+    ASSERT_TRUE(warper);
+    const auto warpTo = [&](int x, int y) {
+        XWarpPointer(warper, None, DefaultRootWindow(warper), 0, 0, 0, 0, x, y);
+        XSync(warper, False);
+    };
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+    std::vector<GlobalMouseEvent> events;
+    std::vector<double> xs;
+    Subscription watching = monitor.monitorLeftMouse([&](const GlobalMouseEvent& e) {
+        events.push_back(e);
+        if (e.type == Type::leftDragged)
+            xs.push_back(monitor.pointerLocation().x);
+    });
+    source.moveTo(100, 100);
+    source.press();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, waitMilliseconds));
+    for (const int x : {220, 340, 460, 130}) {
+        warpTo(x, 100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !xs.empty() && xs.back() == x + 0.5; }, waitMilliseconds))
+            << "the move to " << x << " was not told";
+    }
+    for (std::size_t i = 1; i < events.size(); ++i)
+        EXPECT_GE(events[i].timestamp, events[i - 1].timestamp);
+
+    source.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.back().type == Type::leftUp; }, waitMilliseconds));
+    warpTo(300, 300);
+    // The next press comes after the move; nothing came between the release and it.
+    source.press();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.back().type == Type::leftDown; }, waitMilliseconds));
+    EXPECT_EQ(events[events.size() - 2].type, Type::leftUp);
+    source.release();
+    XCloseDisplay(warper);
 }
 
 TEST(LinuxDragMonitorOnX11Test, CountsDragsAndReadsTheirTypesFromTheOwner) {

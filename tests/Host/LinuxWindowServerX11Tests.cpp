@@ -230,6 +230,46 @@ TEST(LinuxWindowServerOnX11Test, ClientListBecomesTheWindowListFrontToBackWithDe
               (std::vector<std::int64_t>{std::int64_t(sticky), std::int64_t(elsewhere)}));
 }
 
+// A window that draws its own frame (GTK's client-side decorations) keeps margins for its shadow
+// around it and names them in _GTK_FRAME_EXTENTS: the window list gives the window the user sees,
+// without them, as its pictures do. Margins that are malformed or leave nothing are not taken.
+TEST(LinuxWindowServerOnX11Test, AWindowsBoundsLeaveOutTheShadowItDrawsAroundItself) {
+    PrivateXDisplay server;
+    if (!server.started())
+        GTEST_SKIP() << "Xvfb is not installed";
+    Desktop desktop(server.name());
+    ASSERT_TRUE(desktop.ok());
+    const struct {
+        const char* name;
+        std::vector<long> extents; // empty: none named
+        std::array<double, 4> bounds;
+    } cases[] = {
+        {"GTK's shadow", {26, 26, 23, 29}, {126, 123, 348, 248}},
+        {"no margins named", {}, {100, 100, 400, 300}},
+        {"margins that leave no width", {200, 200, 0, 0}, {100, 100, 400, 300}},
+        {"too few values", {26, 26}, {100, 100, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window window = desktop.makeWindow(100, 100, 400, 300);
+        if (!c.extents.empty())
+            desktop.setCardinals(window, "_GTK_FRAME_EXTENTS", XA_CARDINAL, c.extents);
+        desktop.setCardinals(desktop.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, {long(window)});
+        LinuxWindowServer windowServer;
+        const auto list = windowServer.windowList(0, 0);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->array()->size(), 1u);
+        const auto& bounds =
+            *(*list->array()->front().dictionary()).at(WindowProperty::bounds).dictionary();
+        EXPECT_EQ((std::array<double, 4>{*bounds.at(WindowProperty::boundsX).doubleValue(),
+                                         *bounds.at(WindowProperty::boundsY).doubleValue(),
+                                         *bounds.at(WindowProperty::boundsWidth).doubleValue(),
+                                         *bounds.at(WindowProperty::boundsHeight).doubleValue()}),
+                  c.bounds);
+        desktop.destroy(window);
+    }
+}
+
 TEST(LinuxWindowServerOnX11Test, ActivationIsAskedOfTheWindowManager) {
     PrivateXDisplay server;
     if (!server.started())

@@ -58,6 +58,7 @@ window.add_controller(keys);
 const clicks = new Gtk.GestureClick({button: 0});
 clicks.connect('pressed', gesture => append('click ' + gesture.get_current_button()));
 window.add_controller(clicks);
+window.connect('map', () => append('shown'));
 let focused = false;
 window.connect('notify::is-active', () => {
     if (window.is_active && !focused) {
@@ -74,10 +75,17 @@ loop.run();
 // The drag source: a GTK 4 window that drags one file's URI.
 constexpr const char* dragSourceScript = R"(imports.gi.versions.Gtk = '4.0';
 imports.gi.versions.Gdk = '4.0';
-const {Gdk, GLib, Gtk} = imports.gi;
+const {Gdk, Gio, GLib, Gtk} = imports.gi;
 Gtk.init();
 const loop = new GLib.MainLoop(null, false);
 const window = new Gtk.Window({title: ARGV[0]});
+window.connect('notify::is-active', () => {
+    if (!window.is_active)
+        return;
+    const stream = Gio.File.new_for_path(ARGV[2]).append_to(Gio.FileCreateFlags.NONE, null);
+    stream.write_all(new TextEncoder().encode('focused\n'), null);
+    stream.close(null);
+});
 const area = new Gtk.Label({label: 'drag from here', hexpand: true, vexpand: true});
 const source = new Gtk.DragSource({actions: Gdk.DragAction.COPY});
 source.connect('prepare', () => Gdk.ContentProvider.new_for_bytes('text/uri-list',
@@ -447,7 +455,23 @@ std::shared_ptr<host::ChildProcess> GnomeShellSession::openDragSource(const std:
     const fs::path script = folder_.file("drag-source.js");
     if (!fs::exists(script))
         folder_.write("drag-source.js", dragSourceScript);
-    return launch("gjs", {script.string(), title, "file://" + file.string()}, {{"GDK_BACKEND", "wayland"}});
+    const fs::path log = folder_.file("drag-source-" + std::to_string(launches_ + 1) + ".log");
+    std::ofstream{log};
+    auto process =
+        launch("gjs", {script.string(), title, "file://" + file.string(), log.string()}, {{"GDK_BACKEND", "wayland"}});
+    const bool focused = waitFor(
+        [&] {
+            return !process->isRunning() ||
+                   host::KernelFile::read(log).value_or("").find("focused\n") != std::string::npos;
+        },
+        30000, 100);
+    if (!focused || !process->isRunning()) {
+        process->terminate();
+        process->waitForExit();
+        forget(process);
+        return nullptr;
+    }
+    return process;
 }
 
 bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY, int steps, bool release) {
@@ -534,7 +558,7 @@ bool GnomeShellSession::screenshot(const fs::path& png) {
 }
 
 std::optional<GnomeShellSession::NativeWindow>
-GnomeShellSession::openNativeWindow(const std::string& title, const std::string& application) {
+GnomeShellSession::openNativeWindow(const std::string& title, const std::string& application, bool focused) {
     const fs::path script = folder_.file("native-window.js");
     if (!fs::exists(script))
         folder_.write("native-window.js", nativeWindowScript);
@@ -554,13 +578,14 @@ GnomeShellSession::openNativeWindow(const std::string& title, const std::string&
                           script.string(), title, keyLog.string()},
                          environment);
     }
-    const bool focused = waitFor(
+    const std::string awaited = focused ? "focused\n" : "shown\n";
+    const bool there = waitFor(
         [&] {
             return !process->isRunning() ||
-                   host::KernelFile::read(keyLog).value_or("").find("focused\n") != std::string::npos;
+                   host::KernelFile::read(keyLog).value_or("").find(awaited) != std::string::npos;
         },
         30000, 100);
-    if (!focused || !process->isRunning()) {
+    if (!there || !process->isRunning()) {
         // CORVELLA_GNOME_DEBUG names a folder for a picture of the screen that shows why.
         if (const char* debug = std::getenv("CORVELLA_GNOME_DEBUG"))
             screenshot(fs::path(debug) / "unfocused-window.png");

@@ -70,9 +70,11 @@ public:
 
     // A native window of the session (a GTK window through GDK's Wayland backend on Wayland, its
     // X11 backend on X11), titled `title`, maximized, that takes the keyboard focus. It writes one
-    // line per event to `keyLog`: "focused" once it has the focus, "press <keysym name>" and
-    // "release <keysym name>" for every key, "click <button>" for every button press. Returned once
-    // it is shown and focused; nothing when it did not get there in time.
+    // line per event to `keyLog`: "shown" once mapped, "focused" once it has the focus, "press
+    // <keysym name>" and "release <keysym name>" for every key, "click <button>" for every button
+    // press. Returned once it is shown and focused (with `focused` false, once shown: the desktop
+    // may give it no focus, as GNOME gives none to a new window that a window kept above covers);
+    // nothing when it did not get there in time.
     struct NativeWindow {
         std::shared_ptr<host::ChildProcess> process;
         std::filesystem::path keyLog;
@@ -81,11 +83,12 @@ public:
     // an application started from the desktop's launcher does: an entry of that id (named after
     // `title`) is written into the session's application folder, and the window's process names
     // it as a launcher's child does.
-    std::optional<NativeWindow> openNativeWindow(const std::string& title,
-                                                 const std::string& application = {});
+    std::optional<NativeWindow> openNativeWindow(const std::string& title, const std::string& application = {},
+                                                 bool focused = true);
     // On Wayland, a native GTK 4 window titled `title`, maximized, from which a press and a move
     // anywhere drag `file` (as text/uri-list), as a file manager drags a file. Returned once it
-    // runs; the caller waits for it to show.
+    // is shown and has the focus (in front of the windows before it); nothing when it did not get
+    // there in time.
     std::shared_ptr<host::ChildProcess> openDragSource(const std::string& title,
                                                        const std::filesystem::path& file);
 

@@ -131,6 +131,7 @@ void GnomeShellKeyboardTap::listen(GnomeShellWindowTools* shell) {
         return;
     disconnect(shortcutConnection_);
     disconnect(keyConnection_);
+    disconnect(clickConnection_);
     listening_ = shell;
     if (!shell)
         return;
@@ -142,6 +143,14 @@ void GnomeShellKeyboardTap::listen(GnomeShellWindowTools* shell) {
                                  if (const auto event = eventOf(keycode, modifiers, pressed))
                                      deliver(event->type, event->keyCode, event->flags, false);
                              });
+    clickConnection_ = connect(shell, &GnomeShellWindowTools::switcherClick, this, [this](int x, int y) {
+        const auto found = capturing_ ? taps_.find(*capturing_) : taps_.end();
+        if (found == taps_.end() || !found->second.clicked)
+            return;
+        // The handler may remove the tap.
+        const ClickCallback clicked = found->second.clicked;
+        clicked(x, y);
+    });
 }
 
 void GnomeShellKeyboardTap::deliver(EventType type, std::int64_t keyCode, std::uint64_t flags,
@@ -208,6 +217,17 @@ void GnomeShellKeyboardTap::remove(TapId tap) {
     (void)grabTriggers(std::nullopt);
     if (!hasShellTaps())
         listen(nullptr);
+}
+
+void GnomeShellKeyboardTap::setCapturedClickHandler(TapId tap, ClickCallback callback) {
+    const auto found = taps_.find(tap);
+    if (found == taps_.end())
+        return;
+    if (found->second.fallback) {
+        fallback_.setCapturedClickHandler(*found->second.fallback, std::move(callback));
+        return;
+    }
+    found->second.clicked = std::move(callback);
 }
 
 void GnomeShellKeyboardTap::setCapturesAllKeys(TapId tap, bool on) {

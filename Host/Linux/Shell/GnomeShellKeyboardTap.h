@@ -36,6 +36,7 @@ public:
     void setEnabled(TapId tap, bool enabled) override;
     void remove(TapId tap) override;
     void setCapturesAllKeys(TapId tap, bool on) override;
+    void setCapturedClickHandler(TapId tap, ClickCallback callback) override;
     std::uint64_t modifierFlags() override;
     bool isSecureInputEnabled() override { return fallback_.isSecureInputEnabled(); }
     bool hasSecureInput() const override { return fallback_.hasSecureInput(); }
@@ -63,6 +64,8 @@ private:
         Trigger trigger;
         Callback callback;
         bool enabled = true;
+        // Told the presses of the pointer the shell's grab takes while this tap captures every key.
+        ClickCallback clicked = {};
     };
 
     // Has the shell hold the triggers of every shell tap and `extra`; false when it refused.
@@ -76,6 +79,7 @@ private:
     GnomeShellWindowTools* listening_ = nullptr;
     QMetaObject::Connection shortcutConnection_;
     QMetaObject::Connection keyConnection_;
+    QMetaObject::Connection clickConnection_;
     std::map<TapId, Tap> taps_;
     TapId nextTap_ = 1;
     std::optional<TapId> capturing_;

@@ -102,6 +102,8 @@ bool GnomeShellWindowTools::claimProgramName() {
                         SLOT(onSwitcherShortcut(quint32)));
             bus.connect(service, path, interface, QStringLiteral("SwitcherKey"), this,
                         SLOT(onSwitcherKey(quint32, quint32, bool)));
+            bus.connect(service, path, interface, QStringLiteral("SwitcherClick"), this,
+                        SLOT(onSwitcherClick(int, int)));
             bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                         SLOT(onOwnerChanged(QString, QString, QString)));
@@ -262,6 +264,10 @@ void GnomeShellWindowTools::onSwitcherShortcut(quint32 modifiers) {
 
 void GnomeShellWindowTools::onSwitcherKey(quint32 keycode, quint32 modifiers, bool pressed) {
     emit switcherKey(keycode, modifiers, pressed);
+}
+
+void GnomeShellWindowTools::onSwitcherClick(int x, int y) {
+    emit switcherClick(x, y);
 }
 
 void GnomeShellWindowTools::onWindowsChanged() {

@@ -136,6 +136,9 @@ signals:
     void switcherShortcut(quint32 modifiers);
     // A key during a switch: its hardware key code (the evdev code + 8) and the modifiers held after it.
     void switcherKey(quint32 keycode, quint32 modifiers, bool pressed);
+    // A press of the pointer's button during a switch (the shell's grab takes the pointer with the
+    // keys), at its point in the shell's coordinates.
+    void switcherClick(int x, int y);
 
 private slots:
     void onWindowsChanged();
@@ -145,6 +148,7 @@ private slots:
     void onDragEnded();
     void onSwitcherShortcut(quint32 modifiers);
     void onSwitcherKey(quint32 keycode, quint32 modifiers, bool pressed);
+    void onSwitcherClick(int x, int y);
     void onOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:

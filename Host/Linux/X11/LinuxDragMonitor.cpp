@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 
 namespace corvella::host {
@@ -28,6 +30,14 @@ constexpr long maximumTypes = 1024;
 constexpr int probeSize = 48;
 // The XDND version the probe speaks.
 constexpr long xdndVersion = 5;
+// How often the pointer is looked at while the button is held, in milliseconds: a pointer that
+// moves by absolute positions (a tablet, a touch screen, a virtual machine's pointer) may move
+// without the raw motion a mouse sends.
+constexpr int pointerFollowMilliseconds = 10;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // A connection of the drag watch's own to `name`, else to the display of this X11 session.
 XlibDisplay openDisplay(const std::optional<std::string>& name) {
@@ -100,6 +110,20 @@ struct LinuxDragMonitor::Connection {
     // The physical button that acts as the left one, read when watching starts.
     int leftButton = 1;
     bool leftDown = false;
+    // The server speaks XI 2.2: touches are told as raw touch events, and the first touch of a
+    // touch screen stands for the left button (its emulated pointer sends no raw button events).
+    bool touchEvents = false;
+    std::optional<unsigned int> leftTouch;
+    // While the button is held the pointer is followed by its position (`followPointer`), for
+    // the moves no raw motion tells; the last position seen, and whether raw motion told of a move
+    // since the last look.
+    std::unique_ptr<QTimer> pointerFollow;
+    std::optional<std::pair<int, int>> lastPointer;
+    bool rawMotionSinceLook = false;
+    // The server's time less this machine's steady clock at the last event, so that a move seen by
+    // looking gets a time on the server's scale.
+    std::optional<double> serverClockOffset;
+    double lastTimestamp = 0;
 
     std::int64_t changeCount = 0;
     std::vector<std::string> types;
@@ -114,6 +138,7 @@ struct LinuxDragMonitor::Connection {
     Lifetime lifetime;
 
     ~Connection() {
+        pointerFollow.reset();
         notifier.reset();
         if (requestor)
             XDestroyWindow(display, requestor);
@@ -125,8 +150,65 @@ struct LinuxDragMonitor::Connection {
         if (serverTime < lastServerTime && lastServerTime - serverTime > 0x80000000UL)
             ++serverTimeWraps;
         lastServerTime = serverTime;
-        return static_cast<double>(serverTimeWraps * 0x100000000LL + static_cast<std::int64_t>(serverTime)) /
-               1000.0;
+        const double time =
+            static_cast<double>(serverTimeWraps * 0x100000000LL + static_cast<std::int64_t>(serverTime)) / 1000.0;
+        serverClockOffset = time - steadySeconds();
+        return time;
+    }
+
+    // The time of a move seen by looking, on the server's scale, never before the last one told.
+    double lookedTime() const {
+        const double time = steadySeconds() + serverClockOffset.value_or(0);
+        return std::max(time, lastTimestamp);
+    }
+
+    std::optional<std::pair<int, int>> queryPointer() {
+        Window rootReturn = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, root, &rootReturn, &child, &x, &y, &windowX, &windowY, &mask))
+            return std::nullopt;
+        return std::pair{x, y};
+    }
+
+    void pressed(double timestamp) {
+        leftDown = true;
+        lastPointer = queryPointer();
+        rawMotionSinceLook = false;
+        if (!pointerFollow) {
+            pointerFollow = std::make_unique<QTimer>();
+            pointerFollow->setInterval(pointerFollowMilliseconds);
+            QObject::connect(pointerFollow.get(), &QTimer::timeout, [this] { followPointer(); });
+        }
+        pointerFollow->start();
+        send(GlobalMouseEvent::Type::leftDown, timestamp);
+    }
+
+    void released(double timestamp) {
+        leftDown = false;
+        leftTouch.reset();
+        if (pointerFollow)
+            pointerFollow->stop();
+        hideProbe();
+        send(GlobalMouseEvent::Type::leftUp, timestamp);
+    }
+
+    // A look at the pointer while the button is held: a move that no raw motion told of is told
+    // as a drag. Moves raw motion told of are told once, by it.
+    void followPointer() {
+        if (!leftDown)
+            return;
+        const auto now = queryPointer();
+        const bool moved = now && now != lastPointer;
+        lastPointer = now;
+        if (moved && !rawMotionSinceLook)
+            send(GlobalMouseEvent::Type::leftDragged, lookedTime());
+        rawMotionSinceLook = false;
+        drainLater();
     }
 
     void selectButtonEvents(bool on) {
@@ -135,6 +217,10 @@ struct LinuxDragMonitor::Connection {
             XISetMask(bits.data(), XI_RawButtonPress);
             XISetMask(bits.data(), XI_RawButtonRelease);
             XISetMask(bits.data(), XI_RawMotion);
+            if (touchEvents) {
+                XISetMask(bits.data(), XI_RawTouchBegin);
+                XISetMask(bits.data(), XI_RawTouchEnd);
+            }
             std::array<unsigned char, 256> map{};
             const int count = XGetPointerMapping(display, map.data(), static_cast<int>(map.size()));
             leftButton = 1;
@@ -152,9 +238,13 @@ struct LinuxDragMonitor::Connection {
         XISelectEvents(display, root, &mask, 1);
         XFlush(display);
         leftDown = false;
+        leftTouch.reset();
+        if (pointerFollow)
+            pointerFollow->stop();
     }
 
     void send(GlobalMouseEvent::Type type, double timestamp) {
+        lastTimestamp = std::max(lastTimestamp, timestamp);
         // Observers may end their own or others' watching: they run from a copy.
         const auto now = observers;
         for (const auto& [id, observer] : now) {
@@ -316,21 +406,28 @@ struct LinuxDragMonitor::Connection {
             const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
             switch (event.xcookie.evtype) {
             case XI_RawButtonPress:
-                if (raw->detail == leftButton) {
-                    leftDown = true;
-                    send(GlobalMouseEvent::Type::leftDown, seconds(raw->time));
-                }
+                if (raw->detail == leftButton && !leftTouch)
+                    pressed(seconds(raw->time));
                 break;
             case XI_RawButtonRelease:
-                if (raw->detail == leftButton && leftDown) {
-                    leftDown = false;
-                    hideProbe();
-                    send(GlobalMouseEvent::Type::leftUp, seconds(raw->time));
+                if (raw->detail == leftButton && leftDown && !leftTouch)
+                    released(seconds(raw->time));
+                break;
+            case XI_RawTouchBegin:
+                if (!leftDown) {
+                    leftTouch = static_cast<unsigned int>(raw->detail);
+                    pressed(seconds(raw->time));
                 }
                 break;
+            case XI_RawTouchEnd:
+                if (leftTouch && *leftTouch == static_cast<unsigned int>(raw->detail))
+                    released(seconds(raw->time));
+                break;
             case XI_RawMotion:
-                if (leftDown)
+                if (leftDown) {
+                    rawMotionSinceLook = true;
                     send(GlobalMouseEvent::Type::leftDragged, seconds(raw->time));
+                }
                 break;
             default:
                 break;
@@ -427,6 +524,7 @@ LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     if (!XQueryExtension(display, "XInputExtension", &connection->inputOpcode, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
         return nullptr;
+    connection->touchEvents = major > 2 || minor >= 2;
     if (!XFixesQueryExtension(display, &connection->fixesEventBase, &error))
         return nullptr;
     int fixesMajor = 0;

@@ -2,6 +2,7 @@
 
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
 #include "Host/Linux/Shell/GnomeShellWindows.h"
+#include "Host/Linux/X11/LinuxFrameExtents.h"
 #include "Host/Linux/X11/LinuxX11ClientProcess.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
@@ -47,6 +48,7 @@ LinuxEwmhWindows::Snapshot snapshotOf(const GnomeShellWindowTools::Windows& list
             .isHidden = window.minimized,
             .isAbove = window.above,
             .isDesktopElement = false,
+            .desktopId = window.appId,
         };
         if (window.focused)
             snapshot.activeWindow = entry.id;
@@ -134,12 +136,15 @@ std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32
     if (!position)
         return std::nullopt;
 
+    // Where the window is, without the shadow a window that draws its own frame keeps around it
+    // (its pictures leave it out too).
+    const WindowOwnPart part = windowOwnPart(*shared_, id, geometry->width, geometry->height);
     Window window;
     window.id = id;
-    window.x = position->dst_x;
-    window.y = position->dst_y;
-    window.width = geometry->width;
-    window.height = geometry->height;
+    window.x = position->dst_x + part.x;
+    window.y = position->dst_y + part.y;
+    window.width = part.width;
+    window.height = part.height;
     Owner owner = ownerOf(id);
     window.pid = owner.pid;
     window.instanceName = std::move(owner.instanceName);
@@ -194,7 +199,7 @@ std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
         std::vector<Owner> owners;
         for (const Window& window : listed->windows)
             if (window.pid > 0)
-                owners.push_back({window.pid, window.instanceName, window.className, false});
+                owners.push_back({window.pid, window.instanceName, window.className, false, window.desktopId});
         return owners;
     }
     if (!connect())

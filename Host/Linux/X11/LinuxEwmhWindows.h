@@ -47,6 +47,9 @@ public:
         bool isAbove = false;
         // A desktop background or a panel, not an application's window.
         bool isDesktopElement = false;
+        // The desktop entry the desktop itself matched the window to ("org.gnome.Terminal.desktop"),
+        // where it tells (GNOME Shell through Corvella's extension); empty elsewhere.
+        std::string desktopId = {};
         bool operator==(const Window&) const = default;
     };
 
@@ -66,6 +69,8 @@ public:
         std::string className;
         // The window is a desktop background or a panel (the desktop's own shell draws those).
         bool isDesktopElement = false;
+        // As `Window::desktopId`.
+        std::string desktopId = {};
         bool operator==(const Owner&) const = default;
     };
 

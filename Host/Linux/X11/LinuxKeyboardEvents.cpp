@@ -212,6 +212,10 @@ bool LinuxKeyboardEvents::reachesOnlyX11Windows() const {
     return isWaylandSession() && !shell_.active();
 }
 
+bool LinuxKeyboardEvents::announcesToolkitActivation() const {
+    return isWaylandSession();
+}
+
 bool LinuxKeyboardEvents::isAvailable() const {
     if (shell_.active())
         return true;

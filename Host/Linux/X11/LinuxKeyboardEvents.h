@@ -33,6 +33,9 @@ public:
     std::optional<std::uint64_t> focusedWindow() const override;
     // A _NET_ACTIVE_WINDOW request to the window manager, on behalf of the user.
     Done<std::error_code> giveKeyboardTo(std::uint64_t window) override;
+    // Under Wayland: the program's windows are Xwayland's, and a toolkit's activation request
+    // carries the time of the program's last X input, long past when a global shortcut opened it.
+    bool announcesToolkitActivation() const override;
 
 private:
     GnomeShellWindows shell_;

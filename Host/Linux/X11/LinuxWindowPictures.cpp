@@ -1,5 +1,6 @@
 #include "Host/Linux/X11/LinuxWindowPictures.h"
 
+#include "Host/Linux/X11/LinuxFrameExtents.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 
 #include <QImage>
@@ -66,37 +67,6 @@ XcbReply<xcb_get_image_reply_t> keptImage(xcb_connection_t* connection, std::uin
     return image;
 }
 
-// The part of a window that is the window itself: a window that draws its own frame (a GTK one)
-// names the margins it keeps around it for its shadow (_GTK_FRAME_EXTENTS: left, right, top,
-// bottom), which hold nothing but that shadow. The whole window where it names none, or margins
-// that leave nothing.
-struct Part {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-Part ownPart(LinuxX11Connection& shared, std::uint32_t windowID, int width, int height) {
-    xcb_connection_t* connection = shared.get();
-    const std::uint32_t extentsAtom = shared.atom("_GTK_FRAME_EXTENTS");
-    const Part whole{0, 0, width, height};
-    if (extentsAtom == XCB_ATOM_NONE)
-        return whole;
-    xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, windowID, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), &error));
-    std::free(error);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
-        return whole;
-    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const std::uint32_t left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
-    if (std::uint64_t(left) + right >= std::uint64_t(width) ||
-        std::uint64_t(top) + bottom >= std::uint64_t(height))
-        return whole;
-    return {int(left), int(top), width - int(left) - int(right), height - int(top) - int(bottom)};
-}
-
 } // namespace
 
 Subscription keep(std::uint32_t windowID) {
@@ -152,7 +122,8 @@ std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture
     std::free(error);
     if (!geometry || geometry->width == 0 || geometry->height == 0)
         return std::nullopt;
-    const Part part = ownPart(*shared, windowID, geometry->width, geometry->height);
+    // Without the shadow a window that draws its own frame keeps around it.
+    const WindowOwnPart part = windowOwnPart(*shared, windowID, geometry->width, geometry->height);
     const auto size = pictureSize(WindowSize{double(part.width), double(part.height)});
     if (!size || size->width < 1 || size->height < 1)
         return std::nullopt;
@@ -178,7 +149,12 @@ std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture
     if (length < width * height * 4)
         return std::nullopt;
     const int bytesPerLine = length / height;
-    const QImage full(xcb_get_image_data(image.get()), width, height, bytesPerLine, QImage::Format_RGB32);
+    // A 32-bit window that draws its own frame means its alpha: the corners outside its rounding
+    // stay see-through rather than black. Any other window is opaque, as on screen, whatever the
+    // server leaves in the fourth byte.
+    const bool seeThroughCorners = geometry->depth == 32 && part.drawsOwnFrame;
+    const QImage full(xcb_get_image_data(image.get()), width, height, bytesPerLine,
+                      seeThroughCorners ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const QImage scaled =
         full.copy(part.x, part.y, part.width, part.height)
             .scaled(size->width, size->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

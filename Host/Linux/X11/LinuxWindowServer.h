@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Domain/WindowProperties.h"
+
 #include "Host/Linux/X11/LinuxEwmhWindows.h"
 #include "Host/WindowServer.h"
 
@@ -17,7 +19,7 @@ public:
     // The display identifier the desktops are reported under.
     static constexpr const char* displayIdentifier = "Main";
     // The window level of a window kept above the others, and of a desktop background or panel.
-    static constexpr std::int64_t aboveLayer = 3;
+    static constexpr std::int64_t aboveLayer = WindowProperty::keptAboveLayer;
     static constexpr std::int64_t desktopElementLayer = -2147483623;
 
     explicit LinuxWindowServer(GnomeShellWindows shell = {}) : shell_(shell), windows_(shell) {}

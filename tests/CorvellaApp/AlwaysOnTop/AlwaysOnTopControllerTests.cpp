@@ -1,6 +1,7 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/AlwaysOnTop/MirrorPanel.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
+#include "CorvellaCore/Domain/WindowProperties.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -435,6 +436,35 @@ TEST_F(AlwaysOnTopControllerTest, WithoutAnAccessibilityTreeTheWindowListNamesPl
     sim.desktop.window(13)->onScreen = false;
     controller.toggleFrontWindow();
     EXPECT_EQ(beeps, 1);
+}
+
+// Where the window manager keeps a pinned window above (GNOME under Wayland) and no accessibility
+// tree names the focused window, the window list lists the pinned window in the layer above the
+// ordinary ones: the pin key still finds it there and lets it go. A front application with no window
+// to take is named in the log.
+TEST_F(AlwaysOnTopControllerTest, WithoutAnAccessibilityTreeAWindowKeptAboveIsFoundAgainAndLetGo) {
+    sim.windowServer.windowManagerKeepsAbove = true;
+    sim.desktop.unresponsiveProcesses[std::int32_t(editor.processIdentifier)] = host::AXError::apiDisabled;
+    sim.accessibility.windowNumberLookupPresent = false;
+    focus(11);
+    focus(10);
+    controller.toggleFrontWindow();
+    ASSERT_EQ(pinned(), (std::vector<std::uint32_t>{10}));
+    ASSERT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10}));
+    // As the window manager lists it from now on.
+    sim.desktop.window(10)->layer = std::int32_t(WindowProperty::keptAboveLayer);
+
+    controller.toggleFrontWindow();
+    EXPECT_TRUE(pinned().empty());
+    EXPECT_TRUE(sim.windowServer.keptAbove.empty());
+    EXPECT_EQ(beeps, 0);
+
+    for (const std::uint32_t number : {10u, 11u, 12u, 13u})
+        sim.desktop.window(number)->onScreen = false;
+    controller.toggleFrontWindow();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(sim.log.contains(host::LogCategory::alwaysOnTop, "no window of org.example.Editor"))
+        << ::testing::PrintToString(logLines());
 }
 
 // Where no window can be found at all, the pin key says why by the pointer and in the log, besides

@@ -195,3 +195,20 @@ TEST_F(WindowMirrorTest, KeepsTheWindowsWholePictureFromItsMakingUntilItCloses) 
     }
     EXPECT_TRUE(streams.kept.empty()) << "a copy dropped without closing lets go too";
 }
+
+// The badge stands clear of the window's title bar, whose buttons (the close button first of all)
+// sit at its top, at either side; the picture's see-through corners stay see-through on the copy.
+TEST_F(WindowMirrorTest, TheBadgeLeavesTheTitleBarsButtonsFreeAndSeeThroughCornersStaySo) {
+    // The tallest title bar of the desktops' own themes: GNOME's header bars.
+    constexpr int titleBar = 48;
+    for (const QSize size : {QSize(200, 100), QSize(640, 480), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        const QRect badge = MirrorPanel::badgeRect(size);
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(badge));
+        EXPECT_FALSE(badge.intersects(QRect(0, 0, size.width(), titleBar)));
+    }
+    mirror.show({0, 0, 200, 100});
+    streams.finishAll();
+    streams.sendFrame(1);
+    EXPECT_TRUE(mirror.panel().testAttribute(Qt::WA_TranslucentBackground));
+}

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardListModel.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
+#include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
@@ -586,6 +587,36 @@ TEST_F(ClipboardListViewTest, ThePanelOpensRefreshedHidesOnEscAndAfterAChoiceAnd
     panels.toggle();
     panels.toggle();
     EXPECT_FALSE(panels.isVisible());
+}
+
+// A click on the empty desktop gives no window the keyboard, so the panel would stay open: as the
+// menu bar panel, it is caught below every window where see-through windows are drawn, and closes
+// the panel, giving the keyboard back. Without see-through windows no catcher is made.
+TEST_F(ClipboardListViewTest, AClickOnTheEmptyDesktopClosesThePanel) {
+    openStore();
+    ClipboardPanelController panels(*store, simulated.windowServer);
+    simulated.windowServer.seeThrough = false;
+    panels.open();
+    EXPECT_EQ(panels.desktopClickCatcher(), nullptr);
+    panels.hide();
+
+    simulated.windowServer.seeThrough = true;
+    auto& keyboard = simulated.keyboardEvents;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        keyboard.focused = 42;
+        panels.open();
+        QWidget* catcher = panels.desktopClickCatcher();
+        ASSERT_NE(catcher, nullptr);
+        EXPECT_TRUE(catcher->isVisible());
+        EXPECT_TRUE(catcher->testAttribute(Qt::WA_X11NetWmWindowTypeDesktop));
+        keyboard.keyboardGivenTo.clear();
+        QTest::mouseClick(catcher, Qt::LeftButton, Qt::NoModifier, QPoint(40, 300));
+        EXPECT_FALSE(panels.isVisible());
+        EXPECT_FALSE(catcher->isVisible()) << "it stays only while the panel is open";
+        EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{42}));
+    }
+    simulated.windowServer.seeThrough = false;
 }
 
 TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUnlessTheUserMovedOn) {

@@ -1,12 +1,15 @@
 // The clipboard history against a real X server: a private Xvfb started by this program, with
 // xclip copying and pasting as another application would. Skipped where Xvfb or xclip is missing
 // or the server does not start. Every wait is bounded.
+#include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/X11/LinuxKeyboardEvents.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "Host/Simulated/SimulatedKeyboardEvents.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/HermeticSession.h"
@@ -18,6 +21,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -104,20 +108,26 @@ protected:
             GTEST_SKIP() << "no private X server (Xvfb) could be started";
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             GTEST_SKIP() << "xclip is not installed";
+        store = openStore(keyboard);
+        ASSERT_TRUE(store);
+    }
+    // A started store of an empty history in memory whose keystrokes are `events`; none when it
+    // did not open.
+    std::unique_ptr<ClipboardStore> openStore(host::KeyboardEvents& events) {
         ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
                                                   .pasteboard = pasteboard,
                                                   .workspace = simulated.host().workspace,
                                                   .mainQueue = simulated.host().mainQueue,
                                                   .clock = simulated.host().clock,
-                                                  .keyboardEvents = keyboard,
+                                                  .keyboardEvents = events,
                                                   .accessibility = simulated.host().accessibility,
                                                   .log = simulated.host().log,
                                                   .keyLane = simulated.executor.pool()};
         dependencies.dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-        store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
-        store->start();
+        auto opened = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
+        opened->start();
         simulated.mainQueue.runUntilIdle();
-        ASSERT_TRUE(store->isOpen());
+        return opened->isOpen() ? std::move(opened) : nullptr;
     }
     void TearDown() override {
         store.reset();
@@ -314,6 +324,58 @@ private:
     Window window_ = 0;
     std::vector<KeySym> held_;
 };
+
+// The panel asks the desktop for the keyboard on the user's behalf. On X11 it also activates
+// itself through the toolkit (here, with no window manager, the toolkit sets the X focus). Where
+// the desktop would announce that activation ("Corvella is ready") instead of doing it, as under
+// Wayland, the request alone is made and the focus stays where it was; the toolkit's activation
+// comes back only when the request cannot be made.
+TEST_F(ClipboardOnX11Test, ThePanelActivatesItselfThroughTheToolkitOnlyWhereThatIsNotAnnounced) {
+    Display* display = XOpenDisplay(server->name().c_str());
+    ASSERT_TRUE(display);
+    const auto focus = [&] {
+        Window focused = None;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        return focused;
+    };
+    struct Case {
+        const char* name;
+        bool announces;
+        bool givesKeyboard;
+        bool toolkitActivates;
+    };
+    for (const Case& c : {Case{"X11", false, true, true}, Case{"Wayland", true, true, false},
+                          Case{"Wayland, the request cannot be made", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        host::SimulatedKeyboardEvents events;
+        events.announcesActivation = c.announces;
+        events.givesKeyboard = c.givesKeyboard;
+        std::unique_ptr<ClipboardStore> panelStore = openStore(events);
+        ASSERT_TRUE(panelStore);
+        ClipboardPanelController panels(*panelStore, simulated.windowServer);
+        panels.open();
+        ASSERT_TRUE(panels.isVisible());
+        const auto panelWindow = static_cast<Window>(panels.panel()->winId());
+        EXPECT_EQ(events.keyboardGivenTo.size(), c.givesKeyboard ? 1u : 0u);
+        // Shown: the toolkit has seen its window mapped, and made any request it makes for it.
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return panels.panel()->windowHandle()->isExposed();
+        }));
+        if (c.toolkitActivates) {
+            EXPECT_TRUE(waitUntil([&] {
+                QCoreApplication::processEvents();
+                return focus() == panelWindow;
+            }));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_NE(focus(), panelWindow);
+        }
+        panels.hide();
+    }
+    XCloseDisplay(display);
+}
 
 TEST(KeystrokesOnX11Test, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) {
     if (!server || server->name().empty())

@@ -28,6 +28,12 @@ struct FakePanel final : SwitcherController::Panel {
         visible = true;
     }
     void hide() override { visible = false; }
+    // Tiles 100 pixels wide side by side from (0, 0), 100 high.
+    std::optional<int> tileAt(int x, int y) const override {
+        if (!visible || x < 0 || y < 0 || y >= 100)
+            return std::nullopt;
+        return x / 100;
+    }
     int& shows;
     bool& visible;
 };
@@ -260,6 +266,25 @@ TEST_F(SwitcherControllerTest, ClickingATileFocusesIt) {
     EXPECT_EQ(focused[0].id(), state.items()[0].id());
 }
 
+// Where the capture of every key takes the pointer too (GNOME Shell's grab under Wayland), a press
+// the capture took picks the tile under it, as a click on the tile would; off the tiles it changes
+// nothing, and while the switcher is closed it reaches no switcher.
+TEST_F(SwitcherControllerTest, APressTheKeyboardsCaptureTookPicksTheTileUnderIt) {
+    start();
+    EXPECT_FALSE(keyboardTap.capturedClick(150, 50)) << "nothing captures while closed";
+    pressTab();
+    sim.mainQueue.advance(SwitcherController::panelDelay);
+    ASSERT_TRUE(panelVisible);
+    ASSERT_GE(state.items().size(), 2u);
+    EXPECT_TRUE(keyboardTap.capturedClick(150, 500));
+    EXPECT_TRUE(controller.isActive()) << "off the tiles";
+    EXPECT_TRUE(keyboardTap.capturedClick(150, 50));
+    EXPECT_FALSE(controller.isActive());
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].id(), state.items()[1].id());
+}
+
 TEST_F(SwitcherControllerTest, ADisabledTapIsEnabledAgainAndCommitsWhenTheModifierIsGone) {
     start();
     pressTab();
@@ -295,10 +320,17 @@ TEST_F(SwitcherControllerTest, AKeyTheDesktopsOwnSwitcherHoldsIsTakenFromItAndAK
     EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
     EXPECT_EQ(watchdogs, 1);
 
-    // The window manager lets go of it: the next try makes the tap, and the shortcut stays off.
+    // A busy window manager reads the change late: the key is tried at each check meanwhile, the
+    // shortcut kept off and nothing said to be held elsewhere.
+    sim.mainQueue.advance(SwitcherController::checkInterval * (SwitcherController::freeingTries - 2));
+    EXPECT_FALSE(controller.hasTap());
+    EXPECT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_FALSE(controller.shortcutHeldElsewhere());
+    // It lets go of it: the next try makes the tap, and the shortcut stays off.
     keyboardTap.available = true;
     sim.mainQueue.advance(SwitcherController::checkInterval);
     EXPECT_TRUE(controller.hasTap());
+    EXPECT_TRUE(logged("switcher: listening to Alt+Tab"));
     EXPECT_TRUE(controller.systemCommandTabIsOff());
     EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
 }
@@ -307,7 +339,7 @@ TEST_F(SwitcherControllerTest, AKeyStillHeldAfterTheShortcutWasTakenGivesItBackA
     keyboardTap.available = false; // another program holds the key
     start();
     ASSERT_TRUE(controller.systemCommandTabIsOff());
-    sim.mainQueue.advance(SwitcherController::checkInterval);
+    sim.mainQueue.advance(SwitcherController::checkInterval * SwitcherController::freeingTries);
     EXPECT_FALSE(controller.hasTap());
     EXPECT_FALSE(controller.systemCommandTabIsOff());
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
@@ -345,7 +377,7 @@ TEST_F(SwitcherControllerTest, AShortcutHeldElsewhereIsPublishedAndLoggedWhileIt
     keyboardTap.available = false;
     start();
     EXPECT_FALSE(controller.shortcutHeldElsewhere()) << "not while the desktop's shortcut is being taken";
-    sim.mainQueue.advance(SwitcherController::checkInterval);
+    sim.mainQueue.advance(SwitcherController::checkInterval * SwitcherController::freeingTries);
     EXPECT_TRUE(controller.shortcutHeldElsewhere());
     EXPECT_TRUE(sim.log.contains(host::LogCategory::switcher, "holds Alt+Tab; the switcher stays off"));
     EXPECT_EQ(held.count(), 1);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,3 +60,47 @@ TEST(ShakeDetectorTest, TracksDirectionAndTurns) {
 }
 
 } // namespace
+
+namespace {
+
+// A hand's shake: strokes of `leg` seconds from one side to the other, slowing at each end (a
+// half cosine) over `amplitude` points, looked at every `step` seconds, as the pointer watch
+// samples it (raw motion, the followed pointer, the shell's drag reports). The time at which the
+// detector first answers true; absent when it never does.
+std::optional<double> shaken(int strokes, double leg, double amplitude, double step) {
+    ShakeDetector detector;
+    const double end = strokes * leg;
+    for (double t = 0; t <= end + 0.2; t += step) {
+        const double x = 500 - amplitude / 2 * std::cos(3.14159265358979 * std::min(t, end) / leg);
+        if (detector.add(x, t))
+            return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Four reversals within 0.6 s: five strokes of up to 180 ms each (a brisk shake) are recognised
+// however coarsely the pointer is sampled, from 40 points of travel up; four strokes (three
+// reversals) and strokes of 250 ms (the fourth reversal 0.75 s after the first) are not.
+TEST(ShakeDetectorTest, AHandsShakeOfFiveStrokesIsRecognisedWhateverTheSampling) {
+    const struct {
+        int strokes;
+        double leg;
+        bool recognised;
+    } cases[] = {
+        {5, 0.12, true}, {5, 0.15, true}, {5, 0.18, true}, {8, 0.18, true},
+        {4, 0.12, false}, {4, 0.18, false}, {6, 0.25, false},
+    };
+    for (const auto& c : cases)
+        for (const double amplitude : {40.0, 100.0, 400.0})
+            for (const double step : {0.004, 0.01, 0.05}) {
+                SCOPED_TRACE(::testing::Message() << c.strokes << " strokes of " << c.leg << " s over "
+                                                  << amplitude << " points, sampled every " << step << " s");
+                const auto at = shaken(c.strokes, c.leg, amplitude, step);
+                EXPECT_EQ(at.has_value(), c.recognised);
+                if (at) {
+                    EXPECT_LE(*at, c.strokes * c.leg + step);
+                }
+            }
+}
