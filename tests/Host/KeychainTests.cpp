@@ -966,9 +966,13 @@ TEST_F(KdeWalletTest, AnItemKeptThroughItsSecretServiceBeforeIsStillTheItem) {
                                                         owner, true}));
 
     host::LinuxKeychain secretService(std::chrono::seconds(3), {owner, "kdewallet"});
-    // The item an earlier version kept (the wallet's Secret Service is ready: its collection is
-    // open once the login has opened the wallet).
-    const auto seeded = secretService.addGenericPassword(service, account, key(3));
+    // The item an earlier version kept. (Written again after a moment where the service's Secret
+    // Service, on a busy machine, is not ready for its first write yet: this is the test's setup.)
+    auto seeded = secretService.addGenericPassword(service, account, key(3));
+    for (int tries = 0; !seeded.ok() && tries < 10; ++tries) {
+        QThread::msleep(300);
+        seeded = secretService.addGenericPassword(service, account, key(3));
+    }
     ASSERT_TRUE(seeded.ok()) << textOf(seeded);
     auto lookup = keychain.copyGenericPassword(service, account);
     ASSERT_TRUE(lookup.ok()) << textOf(lookup);

@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
@@ -81,11 +80,6 @@ bool PrivateKWallet::start() {
     // moment after the service's own: a test that goes through it waits for that too.
     const std::string secrets = "org.freedesktop.secrets";
     const bool secretsTaken = !ownerOf(secrets).empty();
-    walletsAtStart_.clear();
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(walletsFolder(), error))
-        if (entry.path().extension() == ".kwl")
-            walletsAtStart_.insert(entry.path().stem().string());
     daemon_.setEnvironment(walletEnvironment());
     daemon_.setProcessChannelMode(QProcess::MergedChannels);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
@@ -149,7 +143,7 @@ bool PrivateKWallet::openAsLogin(const std::string& name) {
     QDBusConnection::disconnectFromBus(connectionName);
     if (!sent)
         return false;
-    const bool open = waitUntil([&] {
+    return waitUntil([&] {
         const QString checkName = QStringLiteral("corvella-private-kwallet-check");
         bool open = false;
         {
@@ -165,33 +159,6 @@ bool PrivateKWallet::openAsLogin(const std::string& name) {
         QDBusConnection::disconnectFromBus(checkName);
         return open;
     });
-    if (!open)
-        return false;
-    // Served through the Secret Service too (a wallet the service found when it started): ready
-    // once its collection there is unlocked.
-    const std::string service = ownerOf(walletServiceName.toStdString());
-    if (!secretServiceOffered_ || !walletsAtStart_.contains(name) || service.empty() ||
-        ownerOf("org.freedesktop.secrets") != service)
-        return true;
-    return waitUntil([&] { return secretServiceCollectionOpen(name); });
-}
-
-bool PrivateKWallet::secretServiceCollectionOpen(const std::string& name) const {
-    const QString checkName = QStringLiteral("corvella-private-kwallet-collection");
-    bool unlocked = false;
-    {
-        QDBusConnection connection = QDBusConnection::connectToBus(bus_.address(), checkName);
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.secrets"),
-            QStringLiteral("/org/freedesktop/secrets/collection/") + QString::fromStdString(name),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        call << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
-        const QDBusMessage reply = connection.call(call, QDBus::Block, 5000);
-        unlocked = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-                   !reply.arguments().first().value<QDBusVariant>().variant().toBool();
-    }
-    QDBusConnection::disconnectFromBus(checkName);
-    return unlocked;
 }
 
 std::string PrivateKWallet::ownerOf(const std::string& name) const {

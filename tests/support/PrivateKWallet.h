@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace corvella::test {
@@ -36,9 +35,7 @@ public:
     bool start();
     // Ends the service (started here or by the bus); its wallets stay on disk.
     void stop();
-    // Makes (when missing) and opens the wallet `name` with a password hash, as a login does, and
-    // waits until the wallet is open and, where the service serves the Secret Service, until its
-    // collection there is open too (the service sets that up a moment after the wallet opens).
+    // Makes (when missing) and opens the wallet `name` with a password hash, as a login does.
     bool openAsLogin(const std::string& name = "kdewallet");
 
     // The unique name of the owner of `name` on the private bus; empty when nobody owns it.
@@ -50,14 +47,9 @@ public:
 
 private:
     QStringList walletEnvironment() const;
-    // Whether the Secret Service of the wallet service shows the collection of the wallet `name`
-    // unlocked, ready for items.
-    bool secretServiceCollectionOpen(const std::string& name) const;
 
     QProcess daemon_;
     bool secretServiceOffered_ = true; // as the service does when kwalletrc says nothing
-    // The wallets on disk when the service last started: the ones its Secret Service serves.
-    std::set<std::string> walletsAtStart_;
 };
 
 } // namespace corvella::test
