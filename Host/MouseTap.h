@@ -30,6 +30,9 @@ public:
 
     virtual ~MouseTap() = default;
 
+    // Whether this desktop lets a program watch the buttons of every application at all. Where it
+    // does not, no tap is ever made, whatever is granted, so what depends on one cannot work here.
+    virtual bool isAvailable() const = 0;
     // Installs a tap for the events of `mask`, enabled; absent when the system cannot make one.
     virtual std::optional<TapId> install(std::uint64_t mask, Callback callback) = 0;
     virtual void setEnabled(TapId tap, bool enabled) = 0;

@@ -40,6 +40,10 @@ public:
     using Completion = std::function<void(const ColorSample&)>;
 
     virtual ~ScreenColorSampler() = default;
+    // Whether a pick made with Shift held comes back with `shiftHeld`, so the user can go on picking
+    // one color after another. Where the desktop's own picker takes one color and tells nothing of
+    // the keys, every pick ends the run.
+    virtual bool keepsPickingWithShift() { return true; }
     // Shows a new sampler. `completion` runs exactly once, possibly on another thread or before
     // `show` returns (when the sampler is unavailable).
     virtual void show(Completion completion) = 0;

@@ -36,6 +36,13 @@ struct TraySlot {
     bool operator==(const TraySlot&) const = default;
 };
 
+// Where the desktop shows status icons, by the name its users know it by.
+enum class StatusAreaPlace {
+    topBar,     // GNOME's top bar (through its AppIndicator extension)
+    systemTray, // KDE Plasma's system tray in its panel
+    other,      // any other desktop: its status area, whatever it calls it
+};
+
 // The desktop's status area as an item in it sees it: the X11 system tray an icon is embedded in,
 // and what the desktop fixes about the bar it shows StatusNotifierItems on. Main thread only.
 class SystemTray {
@@ -67,6 +74,8 @@ public:
     // Wayland the X server learns it only while the pointer is over one of its own windows, so a
     // place read there is stale.
     virtual bool readsPointerEverywhere() = 0;
+    // Where this desktop shows status icons.
+    virtual StatusAreaPlace statusAreaPlace() { return StatusAreaPlace::other; }
     // A new item of this application for the desktop's StatusNotifierItem watcher, not started
     // yet; the status item keeps it for its life.
     virtual std::unique_ptr<StatusNotifierItem> makeNotifierItem() = 0;

@@ -48,6 +48,7 @@ SettingsDependencies AppComposition::settingsDependencies() {
         .applyLanguage = [] { AppLocale::installTranslator(); },
         .statusBar = &statusBar(),
         .readings = &host_.systemReadings,
+        .statusAreaPlace = host_.systemTray.statusAreaPlace(),
     };
 }
 

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,48 @@
 
 namespace corvella::CleanupWidgets {
 
+namespace {
+
+QColor over(const QColor& tint, double alpha, const QColor& ground) {
+    return QColor::fromRgbF(static_cast<float>(tint.redF() * alpha + ground.redF() * (1 - alpha)),
+                            static_cast<float>(tint.greenF() * alpha + ground.greenF() * (1 - alpha)),
+                            static_cast<float>(tint.blueF() * alpha + ground.blueF() * (1 - alpha)));
+}
+
+void paintBadge(QLabel* badge) {
+    const QWidget* host = badge->parentWidget();
+    const BadgeColors colors = permanentBadgeColors(host ? host->palette() : QPalette());
+    const QString sheet = QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 1px 5px; }")
+                              .arg(colors.text.name(), colors.background.name());
+    // Setting the same sheet again would only bring another palette change.
+    if (badge->styleSheet() != sheet)
+        badge->setStyleSheet(sheet);
+}
+
+// Paints the badge anew when the palette around it changes (a light or dark scheme chosen while
+// it shows).
+class BadgeRepainter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ParentChange ||
+            (event->type() == QEvent::PaletteChange && watched != parent()))
+            paintBadge(static_cast<QLabel*>(parent()));
+        return false;
+    }
+};
+
+} // namespace
+
+BadgeColors permanentBadgeColors(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const bool dark = window.lightness() < 128;
+    // The system's red, lighter where the window is dark; the ground is that red, faint, over the
+    // window.
+    const QColor red = dark ? QColor(255, 105, 97) : QColor(255, 59, 48);
+    return {dark ? QColor(255, 170, 164) : QColor(176, 0, 16), over(red, dark ? 0.22 : 0.15, window)};
+}
+
 QLabel* makePermanentBadge(QWidget* parent) {
     auto* badge = new QLabel(QCoreApplication::translate("corvella::CleanupWidgets", "Permanent"), parent);
     badge->setObjectName(QStringLiteral("permanentBadge"));
@@ -18,9 +61,12 @@ QLabel* makePermanentBadge(QWidget* parent) {
     font.setPointSizeF(font.pointSizeF() * 0.8);
     font.setWeight(QFont::Medium);
     badge->setFont(font);
-    badge->setStyleSheet(QStringLiteral(
-        "QLabel { color: #d70015; background: rgba(255, 59, 48, 38); border-radius: 6px; padding: 1px 5px; }"));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    paintBadge(badge);
+    auto* repainter = new BadgeRepainter(badge);
+    badge->installEventFilter(repainter);
+    if (parent)
+        parent->installEventFilter(repainter);
     return badge;
 }
 

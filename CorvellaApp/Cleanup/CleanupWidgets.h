@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,16 @@ class QWidget;
 
 namespace corvella::CleanupWidgets {
 
-// The small red "Permanent" badge beside something that is destroyed rather than moved.
+// The colours of the "Permanent" badge over a window of `palette`: a red text on a faint red
+// ground (`background`, opaque: the tint already laid over the window), light on a dark window and
+// dark on a light one, so the text stands out in either scheme.
+struct BadgeColors {
+    QColor text;
+    QColor background;
+};
+BadgeColors permanentBadgeColors(const QPalette& palette);
+// The small red "Permanent" badge beside something that is destroyed rather than moved. It takes
+// its colours from the palette it is shown in, again whenever that changes.
 QLabel* makePermanentBadge(QWidget* parent);
 // A busy indicator of the small control size.
 QWidget* makeSpinner(QWidget* parent);

@@ -55,6 +55,8 @@ public:
 
     const ColorHistory& history() const { return history_; }
     const std::vector<ColorPalette>& palettes() const { return palettes_; }
+    // Whether Shift held at a pick keeps the picker going for the next color on this desktop.
+    bool keepsPickingWithShift() const { return dependencies_.sampler.keepsPickingWithShift(); }
     // True from pick() until a pick ends without Shift or is cancelled.
     bool isPicking() const { return isPicking_; }
 

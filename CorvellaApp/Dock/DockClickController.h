@@ -49,6 +49,9 @@ public:
 
     bool isActive() const { return tap_.has_value(); }
     bool isUnavailable() const { return unavailable_; }
+    // Whether this desktop lets Dock clicks be watched at all, whatever is set or granted; where
+    // it does not, the feature can never work here.
+    bool canWatchDock() const { return dependencies_.mouseTap.isAvailable(); }
     WindowMinimizer& minimizer() { return minimizer_; }
 
 signals:

@@ -48,10 +48,11 @@ const QColor orange(255, 149, 0);
 
 DockWindowsView::Visibility DockWindowsView::visibility(const AppSettings& settings, bool accessibility,
                                                         bool screenRecording, bool stageManager,
-                                                        bool dockUnavailable, bool grantable, bool shortcutHeld) {
+                                                        bool dockUnavailable, bool grantable, bool shortcutHeld,
+                                                        bool dockWatchable) {
     const bool dock = settings.dockClickEnabled;
     const bool switcher = settings.switcherEnabled;
-    return {
+    Visibility shown{
         .dockPickerEnabled = dock,
         .stageManagerNotice = dock && stageManager,
         .dockAccessibilityNotice = dock && !accessibility && grantable,
@@ -64,6 +65,16 @@ DockWindowsView::Visibility DockWindowsView::visibility(const AppSettings& setti
         .switcherDesktopNotice = switcher && !accessibility && !grantable,
         .switcherShortcutHeldNotice = switcher && accessibility && shortcutHeld,
     };
+    if (!dockWatchable) {
+        // Nothing set or granted would make it work: the one reason stands, asking for nothing.
+        shown.dockPickerEnabled = false;
+        shown.stageManagerNotice = false;
+        shown.dockAccessibilityNotice = false;
+        shown.dockDesktopNotice = false;
+        shown.dockUnavailableNotice = true;
+        shown.dockCannotWork = true;
+    }
+    return shown;
 }
 
 DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permissions,
@@ -285,12 +296,13 @@ void DockWindowsView::render() {
     const AppSettings& settings = viewModel_.settings();
     const Visibility shown =
         visibility(settings, permissions_.accessibility(), permissions_.screenRecording(), stageManager_.isOn(),
-                   dockClick_ && dockClick_->isUnavailable(), permissions_.userCanGrant(), switcherShortcutHeld_);
+                   dockClick_ && dockClick_->isUnavailable(), permissions_.userCanGrant(), switcherShortcutHeld_,
+                   !dockClick_ || dockClick_->canWatchDock());
     {
         const QSignalBlocker blockDock(dockClickToggle_);
         const QSignalBlocker blockSwitcher(switcherToggle_);
         const QSignalBlocker blockThumbnails(thumbnailsToggle_);
-        dockClickToggle_->setChecked(settings.dockClickEnabled);
+        dockClickToggle_->setChecked(settings.dockClickEnabled && !shown.dockCannotWork);
         switcherToggle_->setChecked(settings.switcherEnabled);
         thumbnailsToggle_->setChecked(settings.switcherThumbnails);
     }
@@ -298,6 +310,8 @@ void DockWindowsView::render() {
     shortcut_->setCurrentIndex(shortcut_->findData(static_cast<int>(settings.switcherShortcut)));
     scope_->setCurrentIndex(scope_->findData(static_cast<int>(settings.switcherScope)));
 
+    dockClickToggle_->setEnabled(!shown.dockCannotWork);
+    excludedSection_->setEnabled(!shown.dockCannotWork);
     dockAction_->setEnabled(shown.dockPickerEnabled);
     dockActionLabel_->setEnabled(shown.dockPickerEnabled);
     stageManagerNotice_->setVisible(shown.stageManagerNotice);

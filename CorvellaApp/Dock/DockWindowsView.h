@@ -47,15 +47,19 @@ public:
         bool switcherDesktopNotice = false;
         // Beside the shortcut: the window manager holds it, so the switcher is off.
         bool switcherShortcutHeldNotice = false;
+        // This desktop lets no Dock click be watched: the Dock click shows off and can't be
+        // turned on, its choices are disabled, and one notice says why. The stored choice is kept.
+        bool dockCannotWork = false;
         bool operator==(const Visibility&) const = default;
     };
 
     // `dockUnavailable`: the Dock click is on and permitted but this system cannot watch the Dock.
     // `grantable`: the user could grant a missing permission. `shortcutHeld`: the switcher is on
-    // and permitted but another program holds its shortcut.
+    // and permitted but another program holds its shortcut. `dockWatchable`: this desktop lets Dock
+    // clicks be watched at all.
     static Visibility visibility(const AppSettings& settings, bool accessibility, bool screenRecording,
                                  bool stageManager, bool dockUnavailable, bool grantable = true,
-                                 bool shortcutHeld = false);
+                                 bool shortcutHeld = false, bool dockWatchable = true);
 
     // Without a Dock-click controller the page cannot tell whether the Dock click works here, and
     // shows no notice for it.

@@ -4,6 +4,7 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/LanguageFollow.h"
+#include "CorvellaApp/Widgets/PaddedButton.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -36,7 +37,8 @@ ExtractSection::ExtractSection(SettingsSource& viewModel, Defaults defaults, QWi
     status_ = new QLabel(row);
     status_->setObjectName(QStringLiteral("extractDefaultStatus"));
     status_->setWordWrap(true);
-    makeDefault_ = new QPushButton(row);
+    // Its caption keeps clear of the frame, enabled or not.
+    makeDefault_ = new PaddedButton(row);
     makeDefault_->setObjectName(QStringLiteral("extractMakeDefault"));
     rowLayout->addWidget(status_, 1);
     rowLayout->addWidget(makeDefault_);

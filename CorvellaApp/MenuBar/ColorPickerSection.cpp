@@ -23,7 +23,9 @@ ColorPickerSection::ColorPickerSection(Dependencies dependencies, QWidget* paren
 
     auto* pick = new QPushButton(tr("Pick Color"));
     pick->setObjectName(QStringLiteral("pickColorButton"));
-    pick->setToolTip(tr("Hold Shift as you click to pick several colors in a row"));
+    pick->setToolTip(dependencies_.colorPicker.keepsPickingWithShift()
+                         ? tr("Hold Shift as you click to pick several colors in a row")
+                         : tr("Pick a color from the screen"));
     QFont small = pick->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     pick->setFont(small);

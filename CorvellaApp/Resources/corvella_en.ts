@@ -503,6 +503,10 @@
 <context>
     <name>corvella::ApplicationChooser</name>
     <message>
+        <source>not installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Add App…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1176,6 +1180,10 @@
 </context>
 <context>
     <name>corvella::ColorPickerSection</name>
+    <message>
+        <source>Pick a color from the screen</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Pick Color</source>
         <translation type="unfinished"></translation>
@@ -2152,19 +2160,35 @@
 <context>
     <name>corvella::MenuBarSection</name>
     <message>
+        <source>Top bar icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System tray icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the top bar panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the system tray panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the status icon&apos;s panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>This desktop shows no status icons, so the icon is not shown. GNOME shows them once the AppIndicator extension is turned on (package gnome-shell-extension-appindicator). The panel&apos;s shortcut works without the icon.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Menu Bar</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Menu bar icon</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open the menu bar panel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2870,6 +2894,14 @@
 <context>
     <name>corvella::ToolsView</name>
     <message>
+        <source>The color under the pointer is converted to sRGB, the color space of the web and of most code, so the value matches what the screen shows. Each pick takes one color; pick again for the next. Esc cancels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start a session from the Tools tab of Corvella&apos;s panel, the status icon&apos;s menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Never</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2915,10 +2947,6 @@
     </message>
     <message>
         <source>Stop on battery at</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Start a session from the menu bar panel&apos;s Tools tab, the icon&apos;s right-click menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3202,6 +3230,10 @@
 </context>
 <context>
     <name>corvella::UpdatesSection</name>
+    <message>
+        <source>Corvella doesn&apos;t look for updates itself: installed as a package, it is updated by your system&apos;s package manager with the rest of your software.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Updates</source>
         <translation type="unfinished"></translation>

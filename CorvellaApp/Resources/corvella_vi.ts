@@ -505,6 +505,10 @@
 <context>
     <name>corvella::ApplicationChooser</name>
     <message>
+        <source>not installed</source>
+        <translation>chưa cài đặt</translation>
+    </message>
+    <message>
         <source>Add App…</source>
         <translation>Thêm ứng dụng…</translation>
     </message>
@@ -1182,6 +1186,10 @@
 </context>
 <context>
     <name>corvella::ColorPickerSection</name>
+    <message>
+        <source>Pick a color from the screen</source>
+        <translation>Chọn một màu trên màn hình</translation>
+    </message>
     <message>
         <source>Pick Color</source>
         <translation>Chọn màu</translation>
@@ -2200,20 +2208,36 @@
 <context>
     <name>corvella::MenuBarSection</name>
     <message>
+        <source>Top bar icon</source>
+        <translation>Biểu tượng trên thanh trên cùng</translation>
+    </message>
+    <message>
+        <source>System tray icon</source>
+        <translation>Biểu tượng trong khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Status icon</source>
+        <translation>Biểu tượng trạng thái</translation>
+    </message>
+    <message>
+        <source>Open the top bar panel</source>
+        <translation>Mở bảng của thanh trên cùng</translation>
+    </message>
+    <message>
+        <source>Open the system tray panel</source>
+        <translation>Mở bảng của khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Open the status icon&apos;s panel</source>
+        <translation>Mở bảng của biểu tượng trạng thái</translation>
+    </message>
+    <message>
         <source>This desktop shows no status icons, so the icon is not shown. GNOME shows them once the AppIndicator extension is turned on (package gnome-shell-extension-appindicator). The panel&apos;s shortcut works without the icon.</source>
         <translation>Màn hình nền này không hiển thị biểu tượng trạng thái, nên biểu tượng không hiện. GNOME hiển thị chúng khi tiện ích mở rộng AppIndicator được bật (gói gnome-shell-extension-appindicator). Phím tắt của bảng điều khiển vẫn dùng được khi không có biểu tượng.</translation>
     </message>
     <message>
         <source>Menu Bar</source>
         <translation>Thanh menu</translation>
-    </message>
-    <message>
-        <source>Menu bar icon</source>
-        <translation>Biểu tượng trên thanh menu</translation>
-    </message>
-    <message>
-        <source>Open the menu bar panel</source>
-        <translation>Mở bảng điều khiển của thanh menu</translation>
     </message>
     <message>
         <source>Tab order</source>
@@ -2939,6 +2963,14 @@
 <context>
     <name>corvella::ToolsView</name>
     <message>
+        <source>The color under the pointer is converted to sRGB, the color space of the web and of most code, so the value matches what the screen shows. Each pick takes one color; pick again for the next. Esc cancels.</source>
+        <translation>Màu dưới con trỏ được chuyển sang sRGB, không gian màu của web và của phần lớn mã nguồn, nên giá trị khớp với những gì màn hình hiển thị. Mỗi lần chọn lấy một màu; hãy chọn lại để lấy màu tiếp theo. Esc để huỷ.</translation>
+    </message>
+    <message>
+        <source>Start a session from the Tools tab of Corvella&apos;s panel, the status icon&apos;s menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
+        <translation>Bắt đầu một phiên từ thẻ Công cụ trong bảng của Corvella, menu của biểu tượng trạng thái hoặc phím tắt. Phiên kết thúc khi bạn thoát Corvella, đăng xuất hoặc khởi động lại máy tính; khi Corvella tự khởi động lại, như sau một bản cập nhật, phiên vẫn tiếp tục. Khi gập nắp máy lúc đang chạy pin và không có màn hình ngoài, máy tính vẫn ngủ.</translation>
+    </message>
+    <message>
         <source>Never</source>
         <translation>Không bao giờ</translation>
     </message>
@@ -2985,10 +3017,6 @@
     <message>
         <source>Stop on battery at</source>
         <translation>Dừng khi pin còn</translation>
-    </message>
-    <message>
-        <source>Start a session from the menu bar panel&apos;s Tools tab, the icon&apos;s right-click menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
-        <translation>Bắt đầu một phiên từ thẻ Công cụ trong bảng của thanh menu, menu chuột phải của biểu tượng hoặc phím tắt. Phiên kết thúc khi bạn thoát Corvella, đăng xuất hoặc khởi động lại máy tính; khi Corvella tự khởi động lại, như sau một bản cập nhật, phiên vẫn tiếp tục. Khi gập nắp máy lúc đang chạy pin và không có màn hình ngoài, máy tính vẫn ngủ.</translation>
     </message>
     <message>
         <source>Apps That Keep the Computer Awake</source>
@@ -3275,6 +3303,10 @@
 </context>
 <context>
     <name>corvella::UpdatesSection</name>
+    <message>
+        <source>Corvella doesn&apos;t look for updates itself: installed as a package, it is updated by your system&apos;s package manager with the rest of your software.</source>
+        <translation>Corvella không tự tìm bản cập nhật: khi được cài dưới dạng gói, Corvella được cập nhật qua trình quản lý gói của hệ thống cùng với các phần mềm khác của bạn.</translation>
+    </message>
     <message>
         <source>Updates</source>
         <translation>Cập nhật</translation>

@@ -33,6 +33,30 @@ QString MenuBarSection::shortcutText(int index) {
     return QStringLiteral("Ctrl+") + QString::number(index + 1);
 }
 
+QString MenuBarSection::iconRowTitle(host::StatusAreaPlace place) {
+    switch (place) {
+    case host::StatusAreaPlace::topBar:
+        return tr("Top bar icon");
+    case host::StatusAreaPlace::systemTray:
+        return tr("System tray icon");
+    case host::StatusAreaPlace::other:
+        break;
+    }
+    return tr("Status icon");
+}
+
+QString MenuBarSection::panelShortcutTitle(host::StatusAreaPlace place) {
+    switch (place) {
+    case host::StatusAreaPlace::topBar:
+        return tr("Open the top bar panel");
+    case host::StatusAreaPlace::systemTray:
+        return tr("Open the system tray panel");
+    case host::StatusAreaPlace::other:
+        break;
+    }
+    return tr("Open the status icon's panel");
+}
+
 MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* parent)
     : QGroupBox(tr("Menu Bar"), parent), dependencies_(dependencies) {
     setObjectName(QStringLiteral("settingsMenuBarSection"));
@@ -43,14 +67,15 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
     SettingsRowParts::ignoreWheelUnlessFocused(iconMode_);
     for (MenuBarIconMode mode : iconModes)
         iconMode_->addItem(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(mode)));
-    form->addRow(tr("Menu bar icon"), iconMode_);
+    form->addRow(iconRowTitle(dependencies_.statusAreaPlace), iconMode_);
     connect(iconMode_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(std::size(iconModes)))
             dependencies_.menuBar.setIconMode(iconModes[index]);
     });
 
     if (dependencies_.hotKeys) {
-        auto* recorder = new HotKeyRecorderView(tr("Open the menu bar panel"), HotKeyAction::togglePanel,
+        auto* recorder = new HotKeyRecorderView(panelShortcutTitle(dependencies_.statusAreaPlace),
+                                                HotKeyAction::togglePanel,
                                                 *dependencies_.hotKeys, dependencies_.mainQueue, this);
         recorder->setObjectName(QStringLiteral("settingsPanelHotKeyRecorder"));
         form->addRow(recorder);

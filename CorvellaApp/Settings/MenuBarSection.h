@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/SystemTray.h"
+
 #include <QGroupBox>
 
 class QComboBox;
@@ -22,6 +24,10 @@ public:
 
     // The shortcut label of the tab at `index` (from 0) in the panel.
     static QString shortcutText(int index);
+    // The titles of the icon's row and of the panel's shortcut, in the words of the desktop that
+    // shows the icon: its top bar, its system tray, or a status icon elsewhere.
+    static QString iconRowTitle(host::StatusAreaPlace place);
+    static QString panelShortcutTitle(host::StatusAreaPlace place);
 
 private:
     void renderIconMode();

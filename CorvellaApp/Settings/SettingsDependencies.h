@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Cleanup/JunkTarget.h"
+#include "Host/SystemTray.h"
 
 #include <QLocale>
 #include <QString>
@@ -58,6 +59,8 @@ struct SettingsDependencies {
     // The machine's readings, which tell the alerts this computer cannot give (no temperature
     // sensor, no battery); absent: every alert is offered.
     const host::SystemReadings* readings = nullptr;
+    // Where the desktop shows the status icon, which names the icon and its panel.
+    host::StatusAreaPlace statusAreaPlace = host::StatusAreaPlace::other;
 };
 
 } // namespace corvella

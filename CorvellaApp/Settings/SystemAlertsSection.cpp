@@ -67,6 +67,7 @@ SystemAlertsSection::ThresholdRow SystemAlertsSection::addThresholdRow(const cha
     row->addWidget(numberField);
     if (!suffix.isEmpty()) {
         auto* unit = new QLabel(suffix, block);
+        unit->setObjectName(QStringLiteral("unit"));
         unit->setForegroundRole(QPalette::PlaceholderText);
         unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("°C")) + 2);
         row->addWidget(unit);
@@ -90,6 +91,11 @@ void SystemAlertsSection::markUnavailable(ThresholdRow& row, const QString& reas
     QWidget* block = row.numberField->parentWidget();
     for (QWidget* part : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         part->setEnabled(false);
+    // A threshold that could never be crossed is not shown at all: "0 °C" would read as a setting.
+    row.numberField->hide();
+    row.stepper->hide();
+    if (auto* unit = block->findChild<QLabel*>(QStringLiteral("unit"), Qt::FindDirectChildrenOnly))
+        unit->hide();
     auto* note = makeCaptionLabel(reason, block);
     note->setObjectName(QStringLiteral("unavailableNote"));
     note->setEnabled(true);

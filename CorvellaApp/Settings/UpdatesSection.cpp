@@ -20,9 +20,14 @@ UpdatesSection::UpdatesSection(AppUpdater& updater, QWidget* parent)
     toggle_ = new QCheckBox(tr("Check for updates automatically"), this);
     toggle_->setObjectName(QStringLiteral("settingsAutomaticUpdates"));
     layout->addWidget(toggle_);
-    // This build has no update feed to name: the caption says where updates come from instead.
+    // Without an update feed nothing is checked, so the toggle shows off and can't be turned on (the
+    // stored choice is kept) and the caption says where updates come from instead.
     auto* caption = makeCaptionLabel(
-        tr("No update source is configured: Corvella is updated by your system's package manager."), this);
+        updater_.hasUpdateSource()
+            ? tr("No update source is configured: Corvella is updated by your system's package manager.")
+            : tr("Corvella doesn't look for updates itself: installed as a package, it is updated by your "
+                 "system's package manager with the rest of your software."),
+        this);
     caption->setObjectName(QStringLiteral("settingsUpdatesCaption"));
     layout->addWidget(caption);
     auto* row = new QHBoxLayout;
@@ -47,7 +52,8 @@ void UpdatesSection::refresh() {
 }
 
 void UpdatesSection::render() {
-    toggle_->setChecked(automaticUpdateChecks_);
+    toggle_->setEnabled(updater_.hasUpdateSource());
+    toggle_->setChecked(automaticUpdateChecks_ && updater_.hasUpdateSource());
 }
 
 } // namespace corvella

@@ -36,6 +36,10 @@ public:
     void start();
     bool isStarted() const { return started_; }
 
+    // Whether this build has a place to look for updates; without one the preference is kept but
+    // nothing is checked, automatically or not.
+    bool hasUpdateSource() const { return false; }
+
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool on);
 

@@ -294,10 +294,15 @@ void ToolsView::fillRecorder(RecorderSlot& slot) {
 void ToolsView::retranslate() {
     colorPickerSection_->setTitle(tr("Color Picker"));
     copyAsLabel_->setText(tr("Copy as"));
+    // Only a picker that tells Shift can go on picking; the desktop's own takes one color a run.
     colorPickerNote_->setText(
-        tr("The color under the pointer is converted to sRGB, the color space of the web and of most code, "
-           "so the value matches what the screen shows. Hold Shift as you click to keep picking, one color "
-           "after another. Esc cancels."));
+        colorPicker_.keepsPickingWithShift()
+            ? tr("The color under the pointer is converted to sRGB, the color space of the web and of most "
+                 "code, so the value matches what the screen shows. Hold Shift as you click to keep picking, "
+                 "one color after another. Esc cancels.")
+            : tr("The color under the pointer is converted to sRGB, the color space of the web and of most "
+                 "code, so the value matches what the screen shows. Each pick takes one color; pick again "
+                 "for the next. Esc cancels."));
     clearRecent_->setText(tr("Clear Recent Colors"));
 
     dropZoneSection_->setTitle(tr("Drop Zone"));
@@ -326,8 +331,9 @@ void ToolsView::retranslate() {
         tr("Only the computer stays awake: the display still turns off and locks on its usual schedule."));
     batteryMinimumLabel_->setText(tr("Stop on battery at"));
     batteryMinimum_->setItemText(0, batteryMinimumOptions().front().second);
+    // Which click opens the status icon's menu is the desktop's choice: the text names neither.
     keepAwakeNote_->setText(tr(
-        "Start a session from the menu bar panel's Tools tab, the icon's right-click menu or the shortcut. "
+        "Start a session from the Tools tab of Corvella's panel, the status icon's menu or the shortcut. "
         "A session ends when you quit Corvella, log out or restart the computer; when Corvella starts "
         "again on its own, as after an update, the session carries on. With the lid closed on battery "
         "and no external display, the computer still sleeps."));

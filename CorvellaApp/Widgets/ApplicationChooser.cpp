@@ -14,12 +14,32 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace corvella {
 
 namespace {
 
 constexpr int identifierRole = Qt::UserRole;
+
+// The names of the applications the settings list by default (password managers and keyrings),
+// for showing one that is not installed by its name; they read the same in every language.
+std::optional<QString> knownName(const std::string& identifier) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"org.keepassxc.KeePassXC", "KeePassXC"},
+        {"keepass2", "KeePass"},
+        {"com.bitwarden.desktop", "Bitwarden"},
+        {"1password", "1Password"},
+        {"org.gnome.seahorse.Application", "Passwords and Keys"},
+        {"org.gnome.World.Secrets", "Secrets"},
+        {"org.kde.kwalletmanager5", "KDE Wallet Manager"},
+    };
+    for (const auto& [id, name] : names)
+        if (identifier == id)
+            return QString::fromLatin1(name);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -102,11 +122,23 @@ QLabel* ApplicationChooser::addListedApplication(QBoxLayout* layout, QWidget* ro
             layout->addWidget(icon);
         }
         label->setText(shownName(*app));
-    } else {
-        label->setText(QString::fromStdString(identifier));
-        label->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(label);
+        return label;
     }
+    // Not installed (any more): its name where it is one the program knows, else its identifier
+    // as it is, in plain text, and a dim word that says it is not installed.
+    auto* icon = new QLabel(row);
+    icon->setObjectName(iconName);
+    icon->setPixmap(genericApplicationIcon().pixmap(18, 18));
+    icon->setEnabled(false);
+    layout->addWidget(icon);
+    label->setText(knownName(identifier).value_or(QString::fromStdString(identifier)));
+    label->setToolTip(QString::fromStdString(identifier));
     layout->addWidget(label);
+    auto* note = new QLabel(tr("not installed"), row);
+    note->setObjectName(QStringLiteral("notInstalledNote"));
+    note->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(note);
     return label;
 }
 

@@ -33,7 +33,8 @@ public:
     // The name shown for an application: its name, or its identifier when it has none.
     static QString shownName(const host::InstalledApplication& application);
     // Adds to `layout` (of `row`) the label of a listed application: its icon and shown name, or,
-    // when it is not installed (any more), its identifier, dimmed. The icon label is named
+    // when it is not installed (any more), a generic icon, its name where the program knows it
+    // (else its identifier) and a dim "not installed". The icon label is named
     // `iconName`; the returned name label is named `labelName`.
     static QLabel* addListedApplication(QBoxLayout* layout, QWidget* row, const host::Workspace& workspace,
                                         const std::string& identifier, const QString& iconName,

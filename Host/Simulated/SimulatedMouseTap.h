@@ -10,6 +10,7 @@ namespace corvella::host {
 // and can disable one as the system would.
 class SimulatedMouseTap final : public MouseTap {
 public:
+    bool isAvailable() const override { return available; }
     std::optional<TapId> install(std::uint64_t mask, Callback callback) override;
     void setEnabled(TapId tap, bool enabled) override;
     void remove(TapId tap) override;

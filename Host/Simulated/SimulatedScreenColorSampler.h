@@ -13,6 +13,7 @@ namespace corvella::host {
 class SimulatedScreenColorSampler final : public ScreenColorSampler {
 public:
     void show(Completion completion) override;
+    bool keepsPickingWithShift() override { return shiftKeepsPicking; }
 
     // Completes the sampler on screen; false when none is shown.
     bool pick(SampledColor color, bool shiftHeld = false);
@@ -23,6 +24,8 @@ public:
     std::size_t showCount() const;
 
     bool available = true;
+    // Whether the picker tells Shift, as the program's own X11 picker does.
+    bool shiftKeepsPicking = true;
 
 private:
     bool complete(const ColorSample& sample);

@@ -34,6 +34,7 @@ public:
     std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
     bool clickOpensItemMenu() override { return clickOpensMenu; }
     bool readsPointerEverywhere() override { return pointerEverywhere; }
+    StatusAreaPlace statusAreaPlace() override { return place; }
     // An item that finds no bus: the status item can only be an icon in an X11 tray.
     std::unique_ptr<StatusNotifierItem> makeNotifierItem() override {
         return std::make_unique<SimulatedStatusNotifierItem>();
@@ -54,6 +55,7 @@ public:
     std::optional<ColorScheme> barScheme;
     bool clickOpensMenu = false;
     bool pointerEverywhere = true;
+    StatusAreaPlace place = StatusAreaPlace::other;
 
 private:
     ObserverList<> trayStarted_;

@@ -104,6 +104,8 @@ TEST(LinuxScreenColorSamplerTest, TalksToThePortalOnTheBus) {
     ASSERT_TRUE(client.isConnected());
     ASSERT_TRUE(portal.isConnected());
     host::LinuxScreenColorSampler sampler(client);
+    // Nothing here reads Shift: without the own sampler, every pick is the only one.
+    EXPECT_FALSE(sampler.keepsPickingWithShift());
 
     // No portal on the bus: unavailable, and it does not wait.
     auto result = showAndWait(sampler);
@@ -148,6 +150,7 @@ TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThe
     host::LinuxScreenColorSampler sampler(client, &own);
 
     // No portal on the bus: the own sampler picks, Shift and all.
+    EXPECT_TRUE(sampler.keepsPickingWithShift());
     auto result = showAndWait(sampler);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, host::ColorSample(host::PickedSample{{1, 0.5, 0}, true}));
@@ -166,6 +169,8 @@ TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThe
     ASSERT_TRUE(portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &fake,
                                       QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    // The portal picks from now on, once a run.
+    EXPECT_FALSE(sampler.keepsPickingWithShift());
     const struct {
         uint response;
         std::optional<host::ColorSampleFailure> outcome;

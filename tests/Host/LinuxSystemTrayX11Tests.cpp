@@ -129,3 +129,15 @@ TEST_F(LinuxSystemTrayTest, TheBackgroundIsWhatTheScreenShowsAtTheIconsEdgesWhat
     XSync(client, False);
     EXPECT_EQ(tray.backgroundBehind(icon), std::nullopt);
 }
+
+TEST(LinuxSystemTrayPlaceTest, TheDesktopNamedInTheSessionNamesThePlaceOfStatusIcons) {
+    using Place = host::StatusAreaPlace;
+    const std::pair<const char*, Place> cases[] = {
+        {"GNOME", Place::topBar},         {"ubuntu:GNOME", Place::topBar},
+        {"GNOME-Classic:GNOME", Place::topBar}, {"KDE", Place::systemTray},
+        {"XFCE", Place::other},           {"GNOMEish", Place::other},
+        {"", Place::other},               {nullptr, Place::other},
+    };
+    for (const auto& [desktop, place] : cases)
+        EXPECT_EQ(host::LinuxSystemTray::statusAreaPlaceOf(desktop), place) << (desktop ? desktop : "(unset)");
+}

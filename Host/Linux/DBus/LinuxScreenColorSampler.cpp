@@ -1,10 +1,12 @@
 #include "Host/Linux/DBus/LinuxScreenColorSampler.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 
@@ -58,6 +60,20 @@ LinuxScreenColorSampler::LinuxScreenColorSampler(BusOnDemand connection, ScreenC
     : connection_(std::move(connection)), fallback_(fallback), requests_(std::make_unique<QObject>()) {}
 
 LinuxScreenColorSampler::~LinuxScreenColorSampler() = default;
+
+bool LinuxScreenColorSampler::keepsPickingWithShift() {
+    if (!fallback_)
+        return false;
+    QDBusConnection& bus = connection_.get();
+    if (!bus.isConnected() || !bus.interface())
+        return true;
+    QDBusConnectionInterface* names = bus.interface();
+    const QDBusReply<bool> running = names->isServiceRegistered(portalService);
+    if (running.isValid() && running.value())
+        return false;
+    const QDBusReply<QStringList> startable = names->activatableServiceNames();
+    return !(startable.isValid() && startable.value().contains(portalService));
+}
 
 void LinuxScreenColorSampler::show(Completion completion) {
     if (fallback_) {

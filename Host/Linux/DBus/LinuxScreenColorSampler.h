@@ -27,6 +27,10 @@ public:
     ~LinuxScreenColorSampler() override;
 
     void show(Completion completion) override;
+    // The portal's picker takes one color and tells nothing of the keys ; only
+    // the program's own sampler reads Shift, and it picks only where no portal runs
+    // or can be started on the session bus.
+    bool keepsPickingWithShift() override;
 
 private:
     BusOnDemand connection_;

@@ -8,6 +8,7 @@ namespace corvella::host {
 // be made.
 class LinuxMouseTap final : public MouseTap {
 public:
+    bool isAvailable() const override { return false; }
     std::optional<TapId> install(std::uint64_t, Callback) override { return std::nullopt; }
     void setEnabled(TapId, bool) override {}
     void remove(TapId) override {}

@@ -204,6 +204,18 @@ bool LinuxSystemTray::readsPointerEverywhere() {
     return isX11Session();
 }
 
+StatusAreaPlace LinuxSystemTray::statusAreaPlace() {
+    return statusAreaPlaceOf(std::getenv("XDG_CURRENT_DESKTOP"));
+}
+
+StatusAreaPlace LinuxSystemTray::statusAreaPlaceOf(const char* currentDesktop) {
+    if (desktopNamesGnome(currentDesktop))
+        return StatusAreaPlace::topBar;
+    if (desktopNames(currentDesktop, "KDE"))
+        return StatusAreaPlace::systemTray;
+    return StatusAreaPlace::other;
+}
+
 std::unique_ptr<StatusNotifierItem> LinuxSystemTray::makeNotifierItem() {
     return makeNotifierItem_ ? makeNotifierItem_() : nullptr;
 }

@@ -29,6 +29,10 @@ public:
     std::optional<ColorScheme> statusBarScheme() override;
     bool clickOpensItemMenu() override;
     bool readsPointerEverywhere() override;
+    // Told by XDG_CURRENT_DESKTOP: GNOME's top bar, KDE Plasma's system tray, else neither.
+    StatusAreaPlace statusAreaPlace() override;
+    // The place for a value of XDG_CURRENT_DESKTOP (absent: unset).
+    static StatusAreaPlace statusAreaPlaceOf(const char* currentDesktop);
     std::unique_ptr<StatusNotifierItem> makeNotifierItem() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/CleanupView.h"
 
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
+#include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/Downloads/OldDownloadsTab.h"
 #include "CorvellaApp/Cleanup/Junk/JunkFilesTab.h"
 #include "CorvellaApp/Cleanup/Junk/JunkTargetText.h"
@@ -20,6 +21,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvella {
 namespace {
@@ -48,6 +52,50 @@ protected:
         QApplication::processEvents();
     }
 };
+
+// The contrast ratio of two colours, as the accessibility guidelines measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette paletteOver(const QColor& window) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    return palette;
+}
+
+TEST(PermanentBadgeTest, ItsTextStandsOutOnItsGroundInALightAndADarkScheme) {
+    for (const QColor& window : {QColor(246, 245, 244), QColor(255, 255, 255), QColor(53, 53, 53),
+                                 QColor(36, 36, 36), QColor(30, 30, 46)}) {
+        SCOPED_TRACE(window.name().toStdString());
+        const CleanupWidgets::BadgeColors colors = CleanupWidgets::permanentBadgeColors(paletteOver(window));
+        EXPECT_GE(contrast(colors.text, colors.background), 4.5);
+        // Still a red badge: red leads its text and its ground.
+        EXPECT_GT(colors.text.red(), colors.text.green());
+        EXPECT_GE(colors.background.red(), colors.background.green());
+    }
+}
+
+TEST(PermanentBadgeTest, TheBadgeTakesTheColoursOfThePaletteItShowsInAgainWhenItChanges) {
+    QWidget row;
+    row.setPalette(paletteOver(QColor(255, 255, 255)));
+    QLabel* badge = CleanupWidgets::makePermanentBadge(&row);
+    row.show();
+    const auto shows = [&](const QColor& window) {
+        const CleanupWidgets::BadgeColors colors = CleanupWidgets::permanentBadgeColors(paletteOver(window));
+        return badge->styleSheet().contains(colors.text.name()) &&
+               badge->styleSheet().contains(colors.background.name());
+    };
+    EXPECT_TRUE(shows(QColor(255, 255, 255))) << badge->styleSheet().toStdString();
+    row.setPalette(paletteOver(QColor(36, 36, 36)));
+    EXPECT_TRUE(shows(QColor(36, 36, 36))) << badge->styleSheet().toStdString();
+}
 
 TEST(CleanupViewRulesTest, PicksTheLargeFilesStateFirstMatchFirst) {
     const struct {

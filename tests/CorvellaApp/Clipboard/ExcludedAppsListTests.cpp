@@ -1,5 +1,6 @@
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
@@ -10,6 +11,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
 
 using namespace corvella;
 
@@ -79,7 +84,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExcludedAppsListTest, RowsNameInstalledApplicationsAndDimTheOthers) {
+TEST_F(ExcludedAppsListTest, RowsNameInstalledApplicationsAndSayWhichAreNotInstalled) {
     makeList();
     EXPECT_TRUE(rows().isEmpty()) << "an empty list shows only the add button";
 
@@ -91,10 +96,39 @@ TEST_F(ExcludedAppsListTest, RowsNameInstalledApplicationsAndDimTheOthers) {
     EXPECT_EQ(label(shown[0])->foregroundRole(), QPalette::WindowText);
     EXPECT_NE(shown[0]->findChild<QLabel*>(QStringLiteral("excludedAppIcon")), nullptr)
         << "the icon given by an absolute path";
+    EXPECT_EQ(shown[0]->findChild<QLabel*>(QStringLiteral("notInstalledNote")), nullptr);
+    // One that resolves to nothing: its identifier as it is, in plain text, said to be not installed.
     EXPECT_EQ(label(shown[1])->text(), "com.example.Uninstalled");
-    EXPECT_EQ(label(shown[1])->foregroundRole(), QPalette::PlaceholderText);
+    EXPECT_EQ(label(shown[1])->foregroundRole(), QPalette::WindowText);
+    auto* note = shown[1]->findChild<QLabel*>(QStringLiteral("notInstalledNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "not installed");
     EXPECT_EQ(label(shown[2])->text(), "nameless") << "an application without a name shows its identifier";
     EXPECT_EQ(label(shown[2])->foregroundRole(), QPalette::WindowText);
+    EXPECT_EQ(shown[2]->findChild<QLabel*>(QStringLiteral("notInstalledNote")), nullptr);
+}
+
+TEST_F(ExcludedAppsListTest, TheDefaultPasswordManagersShowTheirNamesWhetherInstalledOrNot) {
+    // The list the settings start with: an installed one shows its entry's name and icon, the
+    // others their own names, not their desktop ids; an unknown id shows as it is.
+    list = AppSettings::defaultClipboardExcludedApps();
+    makeList();
+    std::map<std::string, std::pair<QString, bool>> seen; // id: name, said to be not installed
+    for (QWidget* row : rows())
+        seen[row->property("identifier").toString().toStdString()] = {
+            label(row)->text(), row->findChild<QLabel*>(QStringLiteral("notInstalledNote")) != nullptr};
+    EXPECT_EQ(seen["org.keepassxc.KeePassXC"], std::make_pair(QStringLiteral("KeePassXC"), false));
+    EXPECT_EQ(seen["org.gnome.seahorse.Application"], std::make_pair(QStringLiteral("Passwords and Keys"), true));
+    EXPECT_EQ(seen["org.kde.kwalletmanager5"], std::make_pair(QStringLiteral("KDE Wallet Manager"), true));
+    EXPECT_EQ(seen["1password"], std::make_pair(QStringLiteral("1Password"), true));
+    EXPECT_EQ(seen["com.morvantelsie.qel-secret"], std::make_pair(QStringLiteral("com.morvantelsie.qel-secret"), true));
+    // Not installed, each row still has an icon, so the names line up.
+    for (QWidget* row : rows()) {
+        if (row->findChild<QLabel*>(QStringLiteral("notInstalledNote"))) {
+            EXPECT_NE(row->findChild<QLabel*>(QStringLiteral("excludedAppIcon")), nullptr)
+                << row->property("identifier").toString().toStdString();
+        }
+    }
 }
 
 TEST_F(ExcludedAppsListTest, AddAppOffersTheInstalledApplicationsAndAppendsTheChosenOnes) {

@@ -273,7 +273,51 @@ TEST_F(DockWindowsViewTest, NoticesFollowPermissionsStageManagerAndTheDesktop) {
     setStageManager(false);
     stageManager.refresh();
     EXPECT_FALSE(shown("stageManagerNotice"));
+    // The desktop's reason does not hang on the choice.
     viewModel.update([](AppSettings& settings) { settings.dockClickEnabled = false; });
+    EXPECT_TRUE(shown("dockUnavailableNotice"));
+}
+
+TEST_F(DockWindowsViewTest, WhereNoDockClickCanBeWatchedTheDockClickShowsOffDisabledAndSaysWhy) {
+    struct Case {
+        const char* name;
+        bool trusted, grantable;
+    };
+    const Case cases[] = {
+        {"permitted (an X11 session)", true, true},
+        {"nothing grants access (GNOME under Wayland)", false, false},
+        {"not yet permitted", false, true},
+    };
+    sim.mouseTap.available = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.accessibility.trusted = c.trusted;
+        sim.systemSettings.permissionsGrantable = c.grantable;
+        permissions.refresh();
+        viewModel.update([](AppSettings& settings) { settings.dockClickEnabled = true; });
+        showPage();
+        auto* toggle = child<QCheckBox>("dockClickToggle");
+        EXPECT_FALSE(toggle->isChecked());
+        EXPECT_FALSE(toggle->isEnabled());
+        EXPECT_FALSE(child<QComboBox>("dockActionPicker")->isEnabled());
+        EXPECT_FALSE(child<QWidget>("dockExcludedAppsList")->isEnabled());
+        EXPECT_TRUE(shown("dockUnavailableNotice"));
+        for (const char* other : {"dockAccessibilityNotice", "dockDesktopNotice", "stageManagerNotice"})
+            EXPECT_FALSE(shown(other)) << other;
+        // The stored choice stays for a desktop where it works; the switcher is not held back.
+        EXPECT_TRUE(viewModel.settings().dockClickEnabled);
+        EXPECT_TRUE(child<QCheckBox>("switcherToggle")->isEnabled());
+    }
+
+    // A desktop that lets clicks be watched offers it again.
+    sim.mouseTap.available = true;
+    sim.accessibility.trusted = true;
+    sim.systemSettings.permissionsGrantable = true;
+    permissions.refresh();
+    showPage();
+    EXPECT_TRUE(child<QCheckBox>("dockClickToggle")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("dockClickToggle")->isEnabled());
+    EXPECT_TRUE(child<QComboBox>("dockActionPicker")->isEnabled());
     EXPECT_FALSE(shown("dockUnavailableNotice"));
 }
 

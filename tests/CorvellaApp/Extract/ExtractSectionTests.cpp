@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/Extract/ExtractSection.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/PaddedButton.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
@@ -130,6 +131,20 @@ TEST_F(ExtractSectionTest, StatusAndButtonFollowTheDefaultOpener) {
         EXPECT_EQ(button()->isEnabled(), !value);
         EXPECT_EQ(section->title(), "Extract");
         EXPECT_EQ(button()->text(), "Open Them with Corvella");
+    }
+}
+
+TEST_F(ExtractSectionTest, TheButtonsCaptionKeepsClearOfItsFrameEnabledOrNot) {
+    for (const bool value : {true, false}) {
+        SCOPED_TRACE(value ? "disabled" : "enabled");
+        isDefault = value;
+        section = std::make_unique<ExtractSection>(viewModel, defaults());
+        section->resize(420, section->sizeHint().height());
+        section->show();
+        QPushButton* makeDefault = button();
+        const int caption = makeDefault->fontMetrics().size(Qt::TextShowMnemonic, makeDefault->text()).width();
+        EXPECT_GE(makeDefault->width(), caption + 2 * PaddedButton::captionAir);
+        EXPECT_GE(makeDefault->minimumSizeHint().width(), caption + 2 * PaddedButton::captionAir);
     }
 }
 

@@ -246,6 +246,11 @@ TEST_F(ToolsTabTest, WithoutColorsOnlyTheHeaderAndTheHintShow) {
     auto* pick = child<QPushButton>(&section, "pickColorButton");
     EXPECT_EQ(pick->text(), "Pick Color");
     EXPECT_EQ(pick->toolTip(), "Hold Shift as you click to pick several colors in a row");
+
+    // The desktop's own picker takes one color a run: Shift is not offered.
+    host.screenColorSampler.shiftKeepsPicking = false;
+    ColorPickerSection once(colorDependencies());
+    EXPECT_EQ(child<QPushButton>(&once, "pickColorButton")->toolTip(), "Pick a color from the screen");
 }
 
 TEST_F(ToolsTabTest, PinnedColorsComeFirstWithABadgeAndClicksCopyInTheSetFormat) {

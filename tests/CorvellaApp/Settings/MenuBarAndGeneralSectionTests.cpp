@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -127,6 +128,40 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
                           [](HotKeyAction) {});
     showPage(&hotKeys);
     EXPECT_NE(child<HotKeyRecorderView>("settingsPanelHotKeyRecorder"), nullptr);
+    page.reset();
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, TheIconAndItsPanelAreNamedAsTheRunningDesktopNamesThePlace) {
+    HotKeyManager hotKeys({simulated.userDefaults, simulated.globalHotKeys, simulated.mainQueue},
+                          [](HotKeyAction) {});
+    const struct {
+        host::StatusAreaPlace place;
+        const char* icon;
+        const char* shortcut;
+    } cases[] = {
+        {host::StatusAreaPlace::topBar, "Top bar icon", "Open the top bar panel"},
+        {host::StatusAreaPlace::systemTray, "System tray icon", "Open the system tray panel"},
+        {host::StatusAreaPlace::other, "Status icon", "Open the status icon's panel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        // As the composition reads it: from the desktop's status area.
+        simulated.systemTray.place = c.place;
+        SettingsDependencies named = dependencies(&hotKeys);
+        named.statusAreaPlace = simulated.systemTray.statusAreaPlace();
+        page = std::make_unique<SettingsView>(named);
+        page->show();
+        auto* form = qobject_cast<QFormLayout*>(child("settingsMenuBarSection")->layout());
+        ASSERT_NE(form, nullptr);
+        auto* iconLabel = qobject_cast<QLabel*>(form->labelForField(child("settingsMenuBarIconPicker")));
+        ASSERT_NE(iconLabel, nullptr);
+        EXPECT_EQ(iconLabel->text().toStdString(), c.icon);
+        EXPECT_EQ(child("settingsPanelHotKeyRecorder")
+                      ->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))
+                      ->text()
+                      .toStdString(),
+                  c.shortcut);
+    }
     page.reset();
 }
 

@@ -110,7 +110,6 @@ TEST_F(SettingsViewTest, EachShowingReadsTheLastRunAndTheUpdaterFlagAgain) {
     viewModel.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });
     EXPECT_EQ(child<QLabel>("settingsCleanupLastRunText")->text(),
               "Last run 3 hours ago: moved 500 bytes to the Trash from 2 locations.");
-    EXPECT_TRUE(child<QCheckBox>("settingsAutomaticUpdates")->isChecked());
 
     SchedulerStateStore{queue}.recordCleanupRun({simulated.clock.now().addingSeconds(-60), 0, 1, {"Logs"}});
     updater.setAutomaticallyChecksForUpdates(false);
@@ -119,14 +118,22 @@ TEST_F(SettingsViewTest, EachShowingReadsTheLastRunAndTheUpdaterFlagAgain) {
     EXPECT_TRUE(viewModel.settings().cleanupScheduleEnabled) << "showing the page again keeps the record";
     EXPECT_EQ(child<QLabel>("settingsCleanupLastRunText")->text(),
               "Last run 1 minute ago: moved Zero KB to the Trash. Not fully cleared: Logs.");
-    EXPECT_FALSE(child<QCheckBox>("settingsAutomaticUpdates")->isChecked());
 }
 
-TEST_F(SettingsViewTest, UpdatesToggleSetsTheFlagAndCheckNowTellsTheOutcome) {
-    showPage();
-    child<QCheckBox>("settingsAutomaticUpdates")->click();
-    EXPECT_FALSE(updater.automaticallyChecksForUpdates());
-    EXPECT_FALSE(child<QCheckBox>("settingsAutomaticUpdates")->isChecked());
+TEST_F(SettingsViewTest, WithoutAnUpdateSourceTheTogglePromisesNoChecksAndCheckNowTellsTheOutcome) {
+    // This build looks nowhere for updates: a ticked "Check for updates automatically" would be
+    // false, so it shows off and can't be turned on, whatever is stored, and the caption says where
+    // updates come from.
+    ASSERT_FALSE(updater.hasUpdateSource());
+    for (const bool stored : {true, false}) {
+        updater.setAutomaticallyChecksForUpdates(stored);
+        showPage();
+        auto* toggle = child<QCheckBox>("settingsAutomaticUpdates");
+        EXPECT_FALSE(toggle->isChecked());
+        EXPECT_FALSE(toggle->isEnabled());
+        EXPECT_EQ(updater.automaticallyChecksForUpdates(), stored) << "the stored choice is kept";
+        EXPECT_TRUE(child<QLabel>("settingsUpdatesCaption")->text().contains(QStringLiteral("package manager")));
+    }
 
     button("settingsCheckNow")->click();
     auto* message = page->findChild<QMessageBox*>(QStringLiteral("updateCheckResult"));

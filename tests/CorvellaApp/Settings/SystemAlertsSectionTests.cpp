@@ -144,6 +144,10 @@ TEST_F(SystemAlertsReadingsTest, AnAlertWhoseReadingThisComputerLacksIsShownOffW
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->isEnabled(), available);
             EXPECT_EQ(child<Stepper>(name, "stepper")->isEnabled(), available);
+            // No threshold is shown for an alert that cannot come: neither the number nor its unit.
+            EXPECT_EQ(field->isVisibleTo(page.get()), available);
+            EXPECT_EQ(child<Stepper>(name, "stepper")->isVisibleTo(page.get()), available);
+            EXPECT_EQ(child<QLabel>(name, "unit")->isVisibleTo(page.get()), available);
             auto* note = child<QLabel>(name, "unavailableNote");
             if (available) {
                 EXPECT_EQ(note, nullptr);

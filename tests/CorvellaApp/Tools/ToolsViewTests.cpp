@@ -472,3 +472,22 @@ TEST_F(ToolsViewTest, WhereTheWindowManagerKeepsPinsAboveTheNoteSpeaksOfTheWindo
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("Corvella hiện một bản sao trực tiếp")))
         << note->text().toStdString();
 }
+
+TEST_F(ToolsViewTest, TheNotesPromiseOnlyWhatThisDesktopsPickerAndStatusIconDo) {
+    // A picker that tells Shift: the note offers to go on picking.
+    showPage();
+    EXPECT_TRUE(child<QLabel>("toolsColorPickerNote")->text().contains(QStringLiteral("Hold Shift")));
+    // The desktop's own picker takes one color a run: no promise of Shift.
+    sim.screenColorSampler.shiftKeepsPicking = false;
+    showPage();
+    const QString note = child<QLabel>("toolsColorPickerNote")->text();
+    EXPECT_FALSE(note.contains(QStringLiteral("Shift"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("Each pick takes one color"))) << note.toStdString();
+
+    // Which click opens the status icon's menu is the desktop's: the note names no button, and
+    // no menu bar.
+    const QString keepAwake = child<QLabel>("toolsKeepAwakeNote")->text();
+    EXPECT_FALSE(keepAwake.contains(QStringLiteral("right-click"))) << keepAwake.toStdString();
+    EXPECT_FALSE(keepAwake.contains(QStringLiteral("menu bar"))) << keepAwake.toStdString();
+    EXPECT_TRUE(keepAwake.contains(QStringLiteral("the status icon's menu"))) << keepAwake.toStdString();
+}
