@@ -1,31 +1,23 @@
-// corvella-convert-entry <program> <folder>: writes the conversion entry of "Open With" into
-// <folder>, under its desktop-file name, as the install puts it among the system's desktop entries
-// starting <program>, and prints the file's path. The install runs it, so that the installed entry
-// is the one the program itself would write, in the words of its catalogues.
+// corvella-convert-entry <program>: prints the conversion entry of "Open With" as the install puts
+// it among the system's desktop entries, starting <program>.
+// corvella-convert-entry --file-name: prints the entry's desktop-file name.
+// The install runs it, so that the installed entry is the one the program itself would write, in
+// the words of its catalogues.
 #include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    if (argc != 3 || !*argv[1] || !*argv[2]) {
-        std::cerr << "usage: corvella-convert-entry <program> <folder>\n";
+    if (argc != 2 || !*argv[1]) {
+        std::cerr << "usage: corvella-convert-entry <program> | --file-name\n";
         return 2;
     }
-    const std::string text = corvella::ConvertEntryInstaller::installedEntryText(argv[1]);
-    const std::filesystem::path file =
-        std::filesystem::path(argv[2]) / std::string(corvella::ConvertDesktopEntry::fileName);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::cerr << "corvella-convert-entry: couldn't write " << file.string() << "\n";
-        return 1;
-    }
-    std::cout << file.string();
+    if (std::string_view(argv[1]) == "--file-name")
+        std::cout << corvella::ConvertDesktopEntry::fileName;
+    else
+        std::cout << corvella::ConvertEntryInstaller::installedEntryText(argv[1]);
     return std::cout.flush() ? 0 : 1;
 }

@@ -99,7 +99,10 @@ TEST_F(IdleQuitListTest, RowsFollowTheIdentifiersAndNameTheInstalledApps) {
     EXPECT_EQ(label(shown[2])->text(), "Mail");
     EXPECT_NE(shown[2]->findChild<QLabel*>(QStringLiteral("idleQuitAppIcon")), nullptr);
     EXPECT_EQ(label(shown[3])->text(), "org.example.Removed") << "an uninstalled app keeps its row";
-    EXPECT_EQ(label(shown[3])->foregroundRole(), QPalette::PlaceholderText);
+    auto* note = shown[3]->findChild<QLabel*>(QStringLiteral("notInstalledNote"));
+    ASSERT_NE(note, nullptr) << "and says it is not installed";
+    EXPECT_EQ(note->text(), "not installed");
+    EXPECT_EQ(shown[2]->findChild<QLabel*>(QStringLiteral("notInstalledNote")), nullptr);
     EXPECT_EQ(picker(shown[1])->currentText(), "30 minutes unused");
     EXPECT_EQ(picker(shown[3])->currentText(), "2 hours unused");
     EXPECT_EQ(picker(shown[3])->accessibleName(), "Quit after");
