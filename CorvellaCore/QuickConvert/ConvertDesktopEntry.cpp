@@ -23,8 +23,8 @@ std::string quotedExecArgument(const std::string& path) {
 }
 
 std::string installedText(const std::string& program, const Wording& english, const Wording& vietnamese) {
-    // Written to the first version of the specification: it uses nothing later, and the validator
-    // of the older desktops refuses a version it does not know.
+    // Desktop entry format 1.0: the entry uses no key of a later version, and Debian 12's
+    // desktop-file-validate refuses a version it does not know.
     std::string entry = "[Desktop Entry]\n"
                         "Type=Application\n"
                         "Version=1.0\n";
