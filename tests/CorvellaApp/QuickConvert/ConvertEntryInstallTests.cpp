@@ -8,14 +8,11 @@
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/InstallComponent.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -40,35 +37,7 @@ std::string wholeFile(const fs::path& path) {
 // prefix` unless it is empty and with DESTDIR set to `destdir` unless that is empty; whether cmake
 // ran well.
 bool installEntry(const std::string& prefix, const std::string& destdir) {
-    std::vector<std::string> arguments{CORVELLA_CMAKE, "--install", CORVELLA_BUILD_FOLDER, "--component",
-                                       "convert-entry"};
-    if (!prefix.empty()) {
-        arguments.emplace_back("--prefix");
-        arguments.push_back(prefix);
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable)
-        if (!std::string_view(*variable).starts_with("DESTDIR="))
-            environment.emplace_back(*variable);
-    if (!destdir.empty())
-        environment.push_back("DESTDIR=" + destdir);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return test::installComponent(CORVELLA_CMAKE, CORVELLA_BUILD_FOLDER, "convert-entry", prefix, destdir);
 }
 
 // `text` without its lines of `key`.

@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/InstallComponent.h"
 #include "tests/support/TemporaryDirectory.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <string_view>
 #include <vector>
 
 using namespace corvella;
@@ -83,35 +79,7 @@ std::string wholeFile(const std::string& path) {
 // Installs the desktop entry alone (its install component) from this build, with `--prefix prefix`
 // unless it is empty and with DESTDIR set to `destdir` unless that is empty; whether cmake ran well.
 bool installEntry(const std::string& prefix, const std::string& destdir) {
-    std::vector<std::string> arguments{CORVELLA_CMAKE, "--install", CORVELLA_BUILD_FOLDER, "--component",
-                                       "desktop-entry"};
-    if (!prefix.empty()) {
-        arguments.emplace_back("--prefix");
-        arguments.push_back(prefix);
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable)
-        if (std::string_view(*variable).rfind("DESTDIR=", 0) != 0)
-            environment.emplace_back(*variable);
-    if (!destdir.empty())
-        environment.push_back("DESTDIR=" + destdir);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return test::installComponent(CORVELLA_CMAKE, CORVELLA_BUILD_FOLDER, "desktop-entry", prefix, destdir);
 }
 
 // `cmake --install` writes the entry the program writes for itself, starting the program where this
