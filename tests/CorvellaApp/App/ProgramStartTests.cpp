@@ -93,6 +93,11 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
 // The extraction queue is made by the first files handed to it, not during the launch: an archive
 // named on the command line of the first start is extracted, and so is one a later launch hands
 // over to the running copy.
+// The program leaves a reserve of the volume it extracts to free (5 % of a large disk), so on a
+// machine whose disk is fuller than that it rightly refuses every archive. The running copy gets a
+// small volume of its own instead: in a mount namespace of its own, a tmpfs over `archives`, into
+// which the archives are copied, where the reserve is a tenth of 64 MiB. The test looks into that
+// volume through the program's own view of the files, /proc/<pid>/root.
 TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtracted) {
     corvella::test::PrivateXServer display;
     if (display.name().empty())
@@ -100,7 +105,9 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
     if (!corvella::test::sevenZipProgram())
         GTEST_SKIP() << "no 7-Zip here";
     corvella::test::TemporaryDirectory folder;
+    const std::filesystem::path packed = folder.path() / "packed";
     const std::filesystem::path archives = folder.path() / "archives";
+    std::filesystem::create_directories(packed);
     std::filesystem::create_directories(archives);
     for (const char* name : {"first", "second"}) {
         const std::filesystem::path source = folder.path() / name;
@@ -108,7 +115,7 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
         std::ofstream(source / (std::string(name) + "-one.txt")) << name;
         std::ofstream(source / (std::string(name) + "-two.txt")) << name;
         const std::string pack = "cd '" + source.string() + "' && " + corvella::test::sevenZipCommand() + " a -bso0 -bsp0 -tzip '" +
-                                 (archives / (std::string(name) + ".zip")).string() + "' . >/dev/null";
+                                 (packed / (std::string(name) + ".zip")).string() + "' . >/dev/null";
         ASSERT_EQ(std::system(pack.c_str()), 0);
     }
     // The extracted files are shown in the file manager: through a stand-in that only notes it.
@@ -124,18 +131,34 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
     environment.insert(QStringLiteral("PATH"),
                        QString::fromStdString(tools.string()) + QLatin1Char(':') + environment.value("PATH"));
+    // Ends with 77 where the namespace or the mount is refused (a container may forbid both).
+    const QString onSmallVolume = QStringLiteral(
+        "mount -t tmpfs -o size=64m,mode=0700 tmpfs \"$1\" && cp \"$2\"/*.zip \"$1\"/ || exit 77; shift 2; exec \"$@\"");
     QProcess running;
     running.setProcessEnvironment(environment);
-    running.start(program, {QString::fromStdString((archives / "first.zip").string())});
-    ASSERT_TRUE(running.waitForStarted());
-    const bool first =
-        waitUntil([&] { return foundBelow(archives, "first-two.txt"); }, std::chrono::seconds(60));
+    running.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-current-user"), QStringLiteral("--mount"),
+                   QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), onSmallVolume,
+                   QStringLiteral("sh"), QString::fromStdString(archives.string()),
+                   QString::fromStdString(packed.string()), program,
+                   QString::fromStdString((archives / "first.zip").string())});
+    if (!running.waitForStarted())
+        GTEST_SKIP() << "unshare cannot be started here";
+    // The archives' folder as the running copy sees it (the pid is the program's after the execs).
+    const std::filesystem::path seen =
+        std::filesystem::path("/proc") / std::to_string(running.processId()) / "root" / archives.relative_path();
+    const bool first = waitUntil(
+        [&] { return running.state() == QProcess::NotRunning || foundBelow(seen, "first-two.txt"); },
+        std::chrono::seconds(60)) && running.state() != QProcess::NotRunning;
+    if (!first && running.state() == QProcess::NotRunning && running.exitCode() == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs of its own here: "
+                     << running.readAllStandardError().toStdString();
 
     QProcess later;
     later.setProcessEnvironment(environment);
     later.start(program, {QString::fromStdString((archives / "second.zip").string())});
     const bool handedOver = later.waitForFinished(60000) && later.exitCode() == 0;
-    const bool second = handedOver && waitUntil([&] { return foundBelow(archives, "second-two.txt"); },
+    const bool second = handedOver && waitUntil([&] { return foundBelow(seen, "second-two.txt"); },
                                                 std::chrono::seconds(60));
 
     running.terminate();
