@@ -1758,8 +1758,8 @@
         <translation>Đã đăng ký trong phím tắt bàn phím của GNOME; dùng được trong mọi ứng dụng.</translation>
     </message>
     <message>
-        <source>Registered with the desktop&apos;s global shortcuts; works in every app.</source>
-        <translation>Đã đăng ký với phím tắt toàn cục của môi trường desktop; dùng được trong mọi ứng dụng.</translation>
+        <source>Registered with the desktop&apos;s global shortcuts; works in every app. The desktop keeps the keys it was first given: change them later in System Settings › Shortcuts.</source>
+        <translation>Đã đăng ký với phím tắt toàn cục của môi trường desktop; dùng được trong mọi ứng dụng. Môi trường desktop giữ tổ hợp phím được đưa lần đầu: để đổi sau này, hãy vào System Settings › Shortcuts.</translation>
     </message>
     <message>
         <source>Grabbed on the X11 display; works in every app.</source>

@@ -83,7 +83,10 @@ QString HotKeyRecorderView::placeText(host::HotKeyPlace place) {
     case host::HotKeyPlace::desktopShortcuts:
         return tr("Registered in GNOME's keyboard shortcuts; works in every app.");
     case host::HotKeyPlace::desktopPortal:
-        return tr("Registered with the desktop's global shortcuts; works in every app.");
+        // The desktop keeps the keys a shortcut was first given under its name and takes no new
+        // ones from an application afterwards: a shortcut recorded again here is changed there.
+        return tr("Registered with the desktop's global shortcuts; works in every app. The desktop keeps the keys "
+                  "it was first given: change them later in System Settings › Shortcuts.");
     case host::HotKeyPlace::displayGrab:
         return tr("Grabbed on the X11 display; works in every app.");
     case host::HotKeyPlace::ownWindowsOnly:

@@ -176,7 +176,10 @@ TEST_F(HotKeyRecorderViewTest, TheRowSaysWhereTheShortcutIsRegisteredAndWhereItW
     };
     const Case cases[] = {
         {host::HotKeyPlace::desktopShortcuts, "GNOME's keyboard shortcuts"},
-        {host::HotKeyPlace::desktopPortal, "desktop's global shortcuts"},
+        // The desktop keeps the keys it was first given: the row says where they are changed.
+        {host::HotKeyPlace::desktopPortal, "desktop's global shortcuts; works in every app. The desktop keeps "
+                                           "the keys it was first given: change them later in System Settings › "
+                                           "Shortcuts."},
         {host::HotKeyPlace::displayGrab, "X11 display"},
         {host::HotKeyPlace::ownWindowsOnly, "only while Corvella's window is in front"},
     };
