@@ -603,7 +603,12 @@ void BM_TypeIntoTheListAtTenThousandItems(benchmark::State& state) {
     auto* list = new ClipboardListView(
         *desk.store, [] {}, &window);
     window.show();
+    // Active at once, as a click on it makes it (deprecated since Qt 6.5 for activateWindow, which
+    // only asks the window system).
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(&window);
+    QT_WARNING_POP
     QApplication::processEvents();
     auto* rows = list->findChild<QAbstractItemView*>(QStringLiteral("clipboardRows"));
     auto* field = list->findChild<QWidget*>(QStringLiteral("clipboardSearchField"));
