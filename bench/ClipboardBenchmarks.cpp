@@ -138,7 +138,7 @@ void BM_FilterTenThousandItems(benchmark::State& state, const char* query) {
     const auto items = sampleItems();
     std::size_t matches = 0;
     for (auto _ : state) {
-        const auto result = ClipboardSearch::filter(items, query);
+        auto result = ClipboardSearch::filter(items, query);
         matches = result.size();
         benchmark::DoNotOptimize(result);
     }
@@ -185,7 +185,7 @@ void BM_HistorySearchTenThousandItems(benchmark::State& state, const char* query
     const ClipboardHistory history(sampleItems());
     std::size_t matches = 0;
     for (auto _ : state) {
-        const auto positions = history.matching(query);
+        auto positions = history.matching(query);
         matches = positions.size();
         benchmark::DoNotOptimize(positions);
     }
