@@ -48,6 +48,9 @@ void CodecLoader::load() {
             continue;
         }
         auto module = std::make_unique<QLibrary>(candidate);
+        // Never unmapped, not even at exit (Qt 6.8 closes the libraries it loaded then): the
+        // converters the module made live as long as the process, and the module holds them.
+        module->setLoadHints(QLibrary::PreventUnloadHint);
         if (!module->load()) {
             reasons << module->errorString();
             continue;

@@ -138,7 +138,7 @@ void BM_FilterTenThousandItems(benchmark::State& state, const char* query) {
     const auto items = sampleItems();
     std::size_t matches = 0;
     for (auto _ : state) {
-        const auto result = ClipboardSearch::filter(items, query);
+        auto result = ClipboardSearch::filter(items, query);
         matches = result.size();
         benchmark::DoNotOptimize(result);
     }
@@ -185,7 +185,7 @@ void BM_HistorySearchTenThousandItems(benchmark::State& state, const char* query
     const ClipboardHistory history(sampleItems());
     std::size_t matches = 0;
     for (auto _ : state) {
-        const auto positions = history.matching(query);
+        auto positions = history.matching(query);
         matches = positions.size();
         benchmark::DoNotOptimize(positions);
     }
@@ -603,7 +603,12 @@ void BM_TypeIntoTheListAtTenThousandItems(benchmark::State& state) {
     auto* list = new ClipboardListView(
         *desk.store, [] {}, &window);
     window.show();
+    // Active at once, as a click on it makes it (deprecated since Qt 6.5 for activateWindow, which
+    // only asks the window system).
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(&window);
+    QT_WARNING_POP
     QApplication::processEvents();
     auto* rows = list->findChild<QAbstractItemView*>(QStringLiteral("clipboardRows"));
     auto* field = list->findChild<QWidget*>(QStringLiteral("clipboardSearchField"));

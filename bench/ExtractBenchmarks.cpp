@@ -212,7 +212,7 @@ public:
     }
 
     void pipeline() const {
-        const auto result =
+        auto result =
             ArchiveExtractor::extract(ServiceBundles::extract(bench::machineHost()), archive_, sample_.output,
                                       {}, {}, {}, std::vector<std::string>{"en"});
         if (!result)
@@ -294,8 +294,8 @@ void directorySize(benchmark::State& state, const fs::path& archive, ArchiveForm
     const std::string bytes = wholeFile(archive);
     const auto read = readerOf(bytes);
     for (auto _ : state) {
-        const auto contents = format == ArchiveFormat::zip ? ZipDirectory::contents(bytes.size(), read)
-                                                           : SevenZipDirectory::contents(bytes.size(), read);
+        auto contents = format == ArchiveFormat::zip ? ZipDirectory::contents(bytes.size(), read)
+                                                     : SevenZipDirectory::contents(bytes.size(), read);
         if (!contents) {
             state.SkipWithError("the archive's directory gives no size");
             break;
@@ -321,8 +321,8 @@ void writeTinyBlocks(const fs::path& path, std::size_t bytes) {
 
 void tinyBlocks(benchmark::State& state, const fs::path& archive, const fs::path& output) {
     for (auto _ : state) {
-        const auto result = ArchiveExtractor::extract(ServiceBundles::extract(bench::machineHost()), archive,
-                                                      output, {}, {}, {}, std::vector<std::string>{"en"});
+        auto result = ArchiveExtractor::extract(ServiceBundles::extract(bench::machineHost()), archive,
+                                                output, {}, {}, {}, std::vector<std::string>{"en"});
         benchmark::DoNotOptimize(result);
     }
 }

@@ -38,6 +38,22 @@ bool send(AVCodecContext* codec, AVFormatContext* output, AVStream* stream, cons
     return good;
 }
 
+// The encoder's first pixel format, YUV 4:2:0 where it names none. FFmpeg 7.1 asks for the list
+// through avcodec_get_supported_config; FFmpeg 5.1 has it in the encoder itself.
+AVPixelFormat firstPixelFormat(AVCodecContext* context, const AVCodec* encoder) {
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(61, 13, 100)
+    const void* formats = nullptr;
+    int count = 0;
+    if (avcodec_get_supported_config(context, encoder, AV_CODEC_CONFIG_PIX_FORMAT, 0, &formats, &count) >= 0 &&
+        formats && count > 0)
+        return static_cast<const AVPixelFormat*>(formats)[0];
+    return AV_PIX_FMT_YUV420P;
+#else
+    (void)context;
+    return encoder->pix_fmts ? encoder->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+#endif
+}
+
 } // namespace
 
 bool writeClip(const std::filesystem::path& path, const std::string& videoCodec, const std::string& audioCodec,
@@ -60,7 +76,7 @@ bool writeClip(const std::filesystem::path& path, const std::string& videoCodec,
     if (good) {
         video->width = width;
         video->height = height;
-        video->pix_fmt = videoEncoder->pix_fmts ? videoEncoder->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+        video->pix_fmt = firstPixelFormat(video, videoEncoder);
         if (videoCodec == "ffv1" || videoCodec == "mpeg4")
             video->pix_fmt = AV_PIX_FMT_YUV420P;
         video->time_base = AVRational{1, 25};

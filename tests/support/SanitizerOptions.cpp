@@ -15,11 +15,14 @@ extern "C" const char* __ubsan_default_options() {
 // libraries themselves (built without frame pointers), so only the library can be named. libsecret
 // (0.20) never frees the prompt of a collection it was asked to create, which the keyring tests
 // do when a fresh daemon is asked for its default keyring; that leak ends in GLib. The HEVC
-// encoder (x265 3.5) keeps a block per encoder it opened after the encoder is closed.
+// encoder (x265 3.5) keeps a block per encoder it opened after the encoder is closed. Qt 6.8's
+// desktop services (QGenericUnixServices) leave objects of theirs behind when the X11 platform
+// goes at exit.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n"
            "leak:libdbus-1\n"
            "leak:libQt6DBus\n"
            "leak:libglib-2.0\n"
-           "leak:libx265\n";
+           "leak:libx265\n"
+           "leak:QGenericUnixServices::QGenericUnixServices\n";
 }

@@ -7,6 +7,7 @@
 #include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -177,7 +178,7 @@ TEST_F(MainWindowTest, TheSidebarListsTheSixPagesInOrder) {
 
 TEST_F(MainWindowTest, AssigningThePageFromOutsideMovesTheHighlightThePageAndTheFocus) {
     presenter->showMainWindow();
-    QApplication::setActiveWindow(window());
+    corvella::test::setActiveWindow(window());
     QWidget* before = page();
     QPointer<QWidget> oldPage = before;
 

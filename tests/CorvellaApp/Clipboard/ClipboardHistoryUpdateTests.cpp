@@ -2,6 +2,7 @@
 #include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 #include "Host/Linux/LinuxExecutor.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/HeldLane.h"
 
 #include <QAbstractItemView>
@@ -62,7 +63,7 @@ protected:
             *store, [] {}, &window);
         list->resize(380, 300);
         window.show();
-        QApplication::setActiveWindow(&window);
+        corvella::test::setActiveWindow(&window);
         return list;
     }
     const ClipboardItem& itemWithText(const std::string& text) const {

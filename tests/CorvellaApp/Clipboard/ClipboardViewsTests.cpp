@@ -9,6 +9,7 @@
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 
 #include <QAction>
@@ -195,7 +196,7 @@ protected:
             *store, [this] { ++closes; }, &window);
         window.resize(380, 460);
         window.show();
-        QApplication::setActiveWindow(&window);
+        corvella::test::setActiveWindow(&window);
     }
     template <class T> T* child(const char* name) const {
         return list->findChild<T*>(QString::fromLatin1(name));
@@ -337,7 +338,7 @@ TEST_F(ClipboardListViewTest, ReturnOutsideTheListAndKeysOfAnotherWindowPassOn) 
     QWidget other;
     auto* field = new QLineEdit(&other);
     other.show();
-    QApplication::setActiveWindow(&other);
+    corvella::test::setActiveWindow(&other);
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClick(field, Qt::Key_Down);
     EXPECT_EQ(simulated.pasteboard.writeCount(), 0);
@@ -577,7 +578,7 @@ TEST_F(ClipboardListViewTest, ThePanelOpensRefreshedHidesOnEscAndAfterAChoiceAnd
     EXPECT_TRUE(panels.isVisible());
     EXPECT_EQ(panels.listView()->query(), "rec") << "the list keeps its search";
 
-    QApplication::setActiveWindow(panels.panel());
+    corvella::test::setActiveWindow(panels.panel());
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(panels.isVisible()) << "a choice hides the panel before the paste keystroke";
     EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
@@ -645,7 +646,7 @@ TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUn
     // A choice: the keyboard goes back before the paste keystroke follows.
     keyboard.focused = 43;
     panels.open();
-    QApplication::setActiveWindow(panels.panel());
+    corvella::test::setActiveWindow(panels.panel());
     auto* field = panels.listView()->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(panels.isVisible());

@@ -15,6 +15,7 @@
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/AppRig.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ protected:
                                                                      *keepAwake},
                                                   std::move(actions), makeTab);
         view->show();
-        QApplication::setActiveWindow(view.get());
+        corvella::test::setActiveWindow(view.get());
         return *view->content();
     }
 

@@ -3,6 +3,7 @@
 
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Widgets/JobQueueModel.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -112,7 +113,7 @@ TEST_F(QuickConvertViewWidgetTest, EscapeClosesTheWindowOnceTheConversionsAreDon
     controller.open({"/a/one.png"}, false);
     window.present();
     // The window's own shortcuts answer only while it is the active one.
-    QApplication::setActiveWindow(&window);
+    corvella::test::setActiveWindow(&window);
     window.findChild<QPushButton*>("quickConvertConvert")->click();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible()) << "Escape while converting";

@@ -33,6 +33,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace corvella {
 namespace {
@@ -317,7 +318,11 @@ void embedProfile(const fs::path& path, const QByteArray& icc) {
     auto file = Exiv2::ImageFactory::open(path.string());
     file->readMetadata();
     Exiv2::DataBuf buffer(reinterpret_cast<const Exiv2::byte*>(icc.constData()), static_cast<long>(icc.size()));
+#if EXIV2_TEST_VERSION(0, 28, 0)
+    file->setIccProfile(std::move(buffer)); // exiv2 0.28 takes the buffer over
+#else
     file->setIccProfile(buffer);
+#endif
     file->writeMetadata();
 }
 

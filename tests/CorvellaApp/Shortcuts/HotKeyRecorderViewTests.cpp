@@ -1,6 +1,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Shortcuts/KeyEventCodes.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
@@ -238,7 +239,7 @@ TEST_F(HotKeyRecorderViewTest, ShortcutsDoTheirActionsWhenNoRowRecordsOrNoWindow
 
     // Another application has the keyboard: the shortcut works as ever and recording goes on.
     view->start();
-    QApplication::setActiveWindow(nullptr);
+    corvella::test::setActiveWindow(nullptr);
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
     pressPanel();
     EXPECT_EQ(ran.size(), 2u);

@@ -1,10 +1,10 @@
-// The global shortcuts in real KDE Plasma 5.27 sessions (X11 on Xvfb, and Wayland with Xwayland):
-// the program, started as a client of the session, binds its shortcuts through the desktop portal
-// (they land in the desktop's kglobalshortcutsrc under one component named "corvella"), no window
-// of the desktop's settings opens on the way, and the keys pressed while KWrite has the keyboard
-// open the clipboard panel and the menu bar panel, and Escape closes them. On X11 an item chosen in
-// either panel is pasted into KWrite, which has the keyboard again. Skipped where Plasma cannot
-// start.
+// The global shortcuts in real KDE Plasma sessions (X11 on Xvfb, and Wayland with Xwayland): the
+// program, started as a client of the session, binds its shortcuts through the desktop portal (they
+// land in the desktop's kglobalshortcutsrc under one component, "corvella" on Plasma 5.27 and
+// "token_corvella" on Plasma 6), no window of the desktop's settings opens on the way, and the keys
+// pressed while KWrite has the keyboard open the clipboard panel and the menu bar panel, and Escape
+// closes them. On X11 an item chosen in either panel is pasted into KWrite, which has the keyboard
+// again. Skipped where Plasma is not installed.
 #include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/DesktopSessionTest.h"
 #include "tests/support/PlasmaSession.h"
@@ -32,10 +32,14 @@ std::string globalShortcuts(const PlasmaSession& session) {
     return KernelFile::read(session.home() / ".config" / "kglobalshortcutsrc").value_or("");
 }
 
-// The lines of the desktop's component for the program; empty while there is none.
+// The lines of the desktop's component for the program; empty while there is none. Plasma 5.27's
+// portal names the component after the portal session's name ("corvella"); Plasma 6's, for a
+// program with no application id of its own, after that name with "token_" before it.
 std::string corvellaComponent(const PlasmaSession& session) {
     const std::string all = globalShortcuts(session);
-    const std::size_t start = all.find("[corvella]\n");
+    std::size_t start = all.find("[corvella]\n");
+    if (start == std::string::npos)
+        start = all.find("[token_corvella]\n");
     if (start == std::string::npos)
         return {};
     const std::size_t end = all.find("\n[", start + 1);
@@ -126,6 +130,7 @@ TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOv
     // The desktop's settings never came up: binding asks nothing of the user.
     EXPECT_FALSE(session_->windowGeometry("systemsettings"));
     EXPECT_FALSE(session_->windowGeometry("kcmshell5"));
+    EXPECT_FALSE(session_->windowGeometry("kcmshell6"));
 
     ASSERT_TRUE(session_->pressKeys({"Shift_L", "Super_L", "v"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session_); }, 15000))
