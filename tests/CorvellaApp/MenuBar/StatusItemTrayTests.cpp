@@ -711,10 +711,16 @@ TEST(StatusItemTrayTest, AnItemTheHostDropsRegistersAgainAFewTimes) {
     // Another item's leaving is none of its business.
     emit host.watcher.StatusNotifierItemUnregistered(QStringLiteral("org.kde.StatusNotifierItem-1-1"));
     EXPECT_FALSE(test::waitFor([&] { return host.watcher.senders.size() > 1; }, 1500));
-    for (int drop = 1; drop <= 4; ++drop) {
+    // Each of the first three drops is answered: waited for as long as a busy machine takes.
+    for (int drop = 1; drop <= 3; ++drop) {
         emit host.watcher.StatusNotifierItemUnregistered(service);
-        test::waitFor([&] { return host.watcher.senders.size() > drop; }, 3000);
+        EXPECT_TRUE(test::waitFor([&] { return host.watcher.senders.size() > drop; }, waitMilliseconds))
+            << "drop " << drop << " was not answered\n"
+            << helper.output().toStdString();
     }
+    // The fourth within the minute is not.
+    emit host.watcher.StatusNotifierItemUnregistered(service);
+    EXPECT_FALSE(test::waitFor([&] { return host.watcher.senders.size() > 4; }, 3000));
     EXPECT_EQ(host.watcher.senders.size(), 4) << "registered once, then again after each of three drops";
     EXPECT_EQ(host.watcher.items().last(), service);
 }
