@@ -131,14 +131,6 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
     environment.insert(QStringLiteral("PATH"),
                        QString::fromStdString(tools.string()) + QLatin1Char(':') + environment.value("PATH"));
-    // The handing-over copy ends at once: under LeakSanitizer, what Qt 6.8's desktop services leave
-    // behind when the X11 platform goes would end it with a failure of its own.
-    const std::filesystem::path suppressions = folder.path() / "leaks.supp";
-    std::ofstream(suppressions) << "leak:QGenericUnixServices::QGenericUnixServices\n";
-    const QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       (leakOptions.isEmpty() ? QString() : leakOptions + QLatin1Char(':')) +
-                           QStringLiteral("suppressions=") + QString::fromStdString(suppressions.string()));
     // Ends with 77 where the namespace or the mount is refused (a container may forbid both).
     const QString onSmallVolume = QStringLiteral(
         "mount -t tmpfs -o size=64m,mode=0700 tmpfs \"$1\" && cp \"$2\"/*.zip \"$1\"/ || exit 77; shift 2; exec \"$@\"");
